@@ -2,13 +2,14 @@
 // configured, PostgreSQL, in one run: 1,000,000 products of which 300,000 are stocked
 // in the branch, 2,000,000 movement rows over two years (customer, supplier and
 // branch items, cancellations, exams and consignments; one header in ten without an
-// invoice). Sizes from NVX_BENCH_PRODUTOS, NVX_BENCH_ESTOCADOS, NVX_BENCH_MOVIMENTOS.
+// invoice). Sizes from NVX_BENCH_PRODUTOS, NVX_BENCH_ESTOCADOS, NVX_BENCH_MOVIMENTOS;
+// NVX_BENCH_SO_SAIDAS leaves out the cut-off builds.
 // Timed: the current inventory without a cut-off, side by side with one set-based
 // statement that reckons the same DISP, EXAME, CONSIG and OUTS by the same rules into
 // a scratch table (which the rows are then compared with); the cut-off a year back
 // and the current inventory from it; the three outputs of the accounting inventory
 // (report to PDF, workbook, CSV) beside the same rows, read beforehand, written by the
-// writer alone (the same cells, the same bytes; each the shortest of three runs),
+// writer alone (the same cells, the same bytes; each the median of three runs),
 // with the peak memory after each. Each figure is printed with its goal.
 #include "bench/basebench.h"
 #include "core/bib/bib_formato.h"
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -155,18 +158,19 @@ double segundos(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// The shortest of three runs of `passo`, in seconds: the outputs take a fraction of a
+// The median of three runs of `passo`, in seconds: the outputs take a fraction of a
 // second, where one run says more of the machine's load than of the code.
-double melhorDeTres(const std::function<void()>& passo)
+double medianaDeTres(const std::function<void()>& passo)
 {
-    double melhor = 1e30;
-    for (int i = 0; i < 3; ++i) {
+    std::array<double, 3> tempos{};
+    for (double& tempo : tempos) {
         QElapsedTimer t;
         t.start();
         passo();
-        melhor = std::min(melhor, segundos(t));
+        tempo = segundos(t);
     }
-    return melhor;
+    std::sort(tempos.begin(), tempos.end());
+    return tempos[1];
 }
 
 // The peak resident memory of the process so far, in MiB.
@@ -237,27 +241,30 @@ void mede(db::Backend backend)
                 razao <= 3 && atual < 600 ? "atingida" : "não atingida");
     std::fflush(stdout);
 
-    // The cut-off a year back, then the current inventory from it.
-    p.data = hoje.addDays(-365);
-    p.especie = EspecieInventario::Corte;
-    t.restart();
-    r = ConstrucaoInventario(c, p).executa();
-    std::printf("%s posição de corte de um ano atrás: %.1f s (%s), %d linhas\n", motor, segundos(t), qPrintable(r.mensagem),
-                c.scalar(QStringLiteral("select count(*) from est_corte")).toInt());
-    const int semNota = c.scalar(QStringLiteral("select count(*) from ctr c join movcli m on m.nped = c.nped where c.nf = 0 and "
-                                                "c.dtped >= ?"), {QDateTime(hoje.addDays(-364), QTime(0, 0))}).toInt()
-        + c.scalar(QStringLiteral("select count(*) from ctr c join movfor m on m.nped = c.nped where c.nf = 0 and c.dtped >= ?"),
-                   {QDateTime(hoje.addDays(-364), QTime(0, 0))}).toInt();
-    p.data = hoje;
-    p.especie = EspecieInventario::Geral;
-    t.restart();
-    r = ConstrucaoInventario(c, p).executa();
-    const double comCorte = segundos(t);
-    std::printf("%s inventário atual a partir do corte: %.1f s (%s), %d linhas, %d itens sem nota depois do corte "
-                "deixados de fora; meta 3 min: %s\n",
-                motor, comCorte, qPrintable(r.mensagem), c.scalar(QStringLiteral("select count(*) from movest")).toInt(),
-                semNota, comCorte < 180 ? "atingida" : "não atingida");
-    std::fflush(stdout);
+    // The cut-off a year back, then the current inventory from it (left out under
+    // NVX_BENCH_SO_SAIDAS, which times the outputs of the first build).
+    if (qEnvironmentVariableIsEmpty("NVX_BENCH_SO_SAIDAS")) {
+        p.data = hoje.addDays(-365);
+        p.especie = EspecieInventario::Corte;
+        t.restart();
+        r = ConstrucaoInventario(c, p).executa();
+        std::printf("%s posição de corte de um ano atrás: %.1f s (%s), %d linhas\n", motor, segundos(t), qPrintable(r.mensagem),
+                    c.scalar(QStringLiteral("select count(*) from est_corte")).toInt());
+        const int semNota = c.scalar(QStringLiteral("select count(*) from ctr c join movcli m on m.nped = c.nped where c.nf = 0 and "
+                                                    "c.dtped >= ?"), {QDateTime(hoje.addDays(-364), QTime(0, 0))}).toInt()
+            + c.scalar(QStringLiteral("select count(*) from ctr c join movfor m on m.nped = c.nped where c.nf = 0 and c.dtped >= ?"),
+                       {QDateTime(hoje.addDays(-364), QTime(0, 0))}).toInt();
+        p.data = hoje;
+        p.especie = EspecieInventario::Geral;
+        t.restart();
+        r = ConstrucaoInventario(c, p).executa();
+        const double comCorte = segundos(t);
+        std::printf("%s inventário atual a partir do corte: %.1f s (%s), %d linhas, %d itens sem nota depois do corte "
+                    "deixados de fora; meta 3 min: %s\n",
+                    motor, comCorte, qPrintable(r.mensagem), c.scalar(QStringLiteral("select count(*) from movest")).toInt(),
+                    semNota, comCorte < 180 ? "atingida" : "não atingida");
+        std::fflush(stdout);
+    }
 
     // The outputs of the accounting inventory over every row, and the writer alone.
     QTemporaryDir dir;
@@ -266,7 +273,7 @@ void mede(db::Backend backend)
     f.porCodigo = true;
     std::vector<LinhaSaidaInventario> memoria;
     LeLinhasInventario(c, f, [&](const LinhaSaidaInventario& l) { memoria.push_back(l); });
-    const double xlsxSo = melhorDeTres([&] {
+    const double xlsxSo = medianaDeTres([&] {
         sheet::EscritorXlsx x(dir.filePath(QStringLiteral("so.xlsx")), true);
         x.novaPlanilha();
         int lin = 2;
@@ -284,7 +291,7 @@ void mede(db::Backend backend)
         }
         x.fecha();
     });
-    const double csvSo = melhorDeTres([&] {
+    const double csvSo = medianaDeTres([&] {
         QSaveFile s(dir.filePath(QStringLiteral("so.csv")));
         s.open(QIODevice::WriteOnly);
         Bib::LinhaCsv linha;
@@ -302,17 +309,17 @@ void mede(db::Backend backend)
     memoria.clear();
     memoria.shrink_to_fit();
     const double antes = picoMemoria();
-    const double xlsx = melhorDeTres([&] {
+    const double xlsx = medianaDeTres([&] {
         GravaPlanilhaInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.xlsx")),
                                 QStringLiteral("LIVRARIA"), hoje.toString(QStringLiteral("dd/MM/yy")));
     });
     const double depoisXlsx = picoMemoria();
-    const double csv = melhorDeTres(
+    const double csv = medianaDeTres(
         [&] { GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv"))); });
     const double depoisCsv = picoMemoria();
     // The rows alone as the engine gives them, every field touched, for the share of
     // the outputs' time that is the statement's.
-    const double soLeitura = melhorDeTres([&] {
+    const double soLeitura = medianaDeTres([&] {
         qint64 soma = 0;
         db::readForward(c, QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from movest "
                                           "where filial = ? order by nbook"),

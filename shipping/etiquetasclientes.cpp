@@ -4,12 +4,16 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/forwardreader.h"
 #include "platform/sheet/escritorxlsx.h"
 #include "platform/sheet/gravaplanilha.h"
 #include "shipping/maladirexped.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <functional>
+#include <map>
 
 namespace nvx::shipping {
 
@@ -75,35 +79,77 @@ bool ImprimeClientes(db::DataSet& malaDir, int modelo, const QString& impressora
     return ImprimeLinhas(impressora, QStringLiteral("\x1bM"), LinhasClientes(malaDir, modelo));
 }
 
-QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)
+namespace {
+
+// What the statement gives for one code of the list: its place in the list and,
+// when a customer has that code, the customer's code and data.
+struct ClienteLido {
+    qint64 posicao = 0;
+    bool achado = false;
+    QString codigo;
+    DadosCliente dados;
+};
+
+// A customer's data for each code of `codigos`, in the list's order, read on a
+// thread of its own while `lido` runs on this one: each place of the list once (a
+// code repeated is read again, a code without a customer comes not found), none kept
+// beyond a few batches; `lido` runs no statement on the connection. Every code goes in one bound
+// parameter, a JSON array of texts, so one statement reads them all whatever their
+// number; each row carries its place in the list. PostgreSQL gives the rows in the
+// list's order by the array's ordinal (the outer loop of the join, no sort). SQLite
+// would sort the whole result before its first row for the same clause, so it is
+// left out there and the rows come in the order it reads the array; one met ahead
+// of its place waits here for it, so the order holds on any plan.
+void leClientesEmOrdem(const QStringList& codigos, const std::function<void(qint64 posicao, const ClienteLido&)>& lido)
 {
-    QHash<QString, DadosCliente> r;
     if (codigos.isEmpty())
-        return r;
-    // Every code in one bound parameter, a JSON array of texts, so one statement reads
-    // them all whatever their number.
+        return;
     QJsonArray lista;
     for (const QString& c : codigos)
         lista.append(c);
     db::Connection& c = core::DM->connection();
-    const QString dosCodigos = c.dialect().isPostgres()
-                                   ? QStringLiteral("select json_array_elements_text(cast(:codigos as json))")
-                                   : QStringLiteral("select value from json_each(:codigos)");
-    r.reserve(codigos.size());
-    Bib::LeLinhasAdiante(
-        c,
-        QStringLiteral("select cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, "
+    const bool pg = c.dialect().isPostgres();
+    const QString sql =
+        QStringLiteral("select %1, cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, "
                        "(select max(v.dtped) from ctr v where v.cliforn = cf.codigo and v.tipo = 'C' "
-                       "and v.op in ('2', 'L', 'N', 'I') and v.bx is null) from cliforn cf "
-                       "where cf.tipo = 'C' and cf.codigo in (%1)")
-            .arg(dosCodigos),
-        {{QStringLiteral("codigos"), QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))}},
-        [&](QVariantList& v) {
-            DadosCliente d{v[1].toString(), v[2].toString(), v[3].toString(), v[4].toString(), v[5].toString()};
-            d.dtnasc = v[6].toDate();
-            d.ultVenda = v[7].toDate();
-            r.insert(v[0].toString().trimmed(), std::move(d));
+                       "and v.op in ('2', 'L', 'N', 'I') and v.bx is null) from %2 "
+                       "left join cliforn cf on cf.tipo = 'C' and cf.codigo = j.value%3")
+            .arg(pg ? QStringLiteral("j.n - 1") : QStringLiteral("j.key"),
+                 pg ? QStringLiteral("json_array_elements_text(cast(:codigos as json)) with ordinality as j(value, n)")
+                    : QStringLiteral("json_each(:codigos) j"),
+                 pg ? QStringLiteral(" order by j.n") : QString());
+    const auto texto = [](const db::ForwardRow& r, int i) { return r.isNull(i) ? QString() : r.text(i); };
+    qint64 proxima = 0;
+    std::map<qint64, ClienteLido> adiantados;
+    db::readForwardAhead<ClienteLido>(
+        c, sql, db::paramsInOrder(sql, {{QStringLiteral("codigos"), QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))}}),
+        [&texto](const db::ForwardRow& r, ClienteLido& l) {
+            l.posicao = r.integer(0);
+            l.achado = !r.isNull(1);
+            l.codigo = texto(r, 1);
+            l.dados = DadosCliente{texto(r, 2), texto(r, 3), texto(r, 4), texto(r, 5), texto(r, 6), r.date(7), r.date(8)};
+        },
+        [&](const ClienteLido& l) {
+            if (l.posicao != proxima) {
+                adiantados.emplace(l.posicao, l);
+                return;
+            }
+            lido(proxima++, l);
+            for (auto a = adiantados.begin(); a != adiantados.end() && a->first == proxima; a = adiantados.erase(a))
+                lido(proxima++, a->second);
         });
+}
+
+} // namespace
+
+QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)
+{
+    QHash<QString, DadosCliente> r;
+    r.reserve(codigos.size());
+    leClientesEmOrdem(codigos, [&](qint64, const ClienteLido& l) {
+        if (l.achado)
+            r.insert(l.codigo.trimmed(), l.dados);
+    });
     return r;
 }
 
@@ -117,7 +163,6 @@ bool GravaPlanilhaClientes(db::DataSet& malaDir, bool ultVenda, const QString& c
     QStringList codigos;
     for (malaDir.first(); !malaDir.eof(); malaDir.next())
         codigos << codigo.asString().trimmed();
-    const QHash<QString, DadosCliente> dados = LeDadosClientes(codigos);
     const int colunas = ultVenda ? 15 : 14;
     const bool ok = sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& x) {
         Bib::CelulasMedidas celulas(x, colunas);
@@ -126,11 +171,13 @@ bool GravaPlanilhaClientes(db::DataSet& malaDir, bool ultVenda, const QString& c
             celulas.escreve(0, c++, QString::fromLatin1(t));
         for (int i = 0; i < colunas - 7; ++i)
             celulas.escreve(0, c++, QString::fromLatin1(kTitulosMala[i]));
-        int linha = 1;
+        // Each buffer row as its customer's data comes, in the buffer's order; a code
+        // without a customer leaves the customer's cells empty.
+        malaDir.first();
         const DadosCliente vazio;
-        for (malaDir.first(); !malaDir.eof(); malaDir.next(), ++linha) {
-            const auto achado = dados.constFind(codigo.asString().trimmed());
-            const DadosCliente& d = achado == dados.cend() ? vazio : *achado;
+        leClientesEmOrdem(codigos, [&](qint64 posicao, const ClienteLido& l) {
+            const DadosCliente& d = l.achado ? l.dados : vazio;
+            const int linha = int(posicao) + 1;
             c = 0;
             for (const db::Field* f : campos)
                 celulas.escreve(linha, c++, f ? f->asString() : d.contato);
@@ -140,7 +187,8 @@ bool GravaPlanilhaClientes(db::DataSet& malaDir, bool ultVenda, const QString& c
             celulas.escreve(linha, c++, d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant());
             if (ultVenda)
                 celulas.escreve(linha, c++, d.ultVenda.isValid() ? QVariant(d.ultVenda) : QVariant());
-        }
+            malaDir.next();
+        });
         celulas.aplicaLarguras();
         return true;
     });

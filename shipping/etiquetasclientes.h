@@ -22,7 +22,7 @@ struct DadosCliente {
 };
 
 // The rows of the customers of those codes with their last sale (operations 2, L, N
-// and I not cancelled), by code: one statement per batch of codes reads both.
+// and I not cancelled), by code: one statement reads both for every code.
 QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos);
 
 // Writes the workbook at `caminho` (it appears only once whole): the buffer's

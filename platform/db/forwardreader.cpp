@@ -6,8 +6,16 @@
 #include "platform/db/field.h"
 #include "platform/db/sqlparams.h"
 #include <QSqlError>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -187,47 +195,74 @@ void bindSqlite(Connection& c, sqlite3* db, sqlite3_stmt* s, int place, const QV
         throw sqliteFailure(c, db, sql);
 }
 
-int readSqlite(Connection& c, const ParsedSql& parsed, const QList<int>& order, const QVariantList& params,
-               const QString& sql, const std::function<void(const ForwardRow&)>& row)
-{
-    sqlite3* db = sqliteHandle(c);
-    const QByteArray text = parsed.text.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw sqliteFailure(c, db, sql);
-    const struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-    if (!stmt || sqlite3_column_count(stmt) == 0)
-        throw DbError(DbError::Kind::Other, kNoRows, sql);
-    if (sqlite3_bind_parameter_count(stmt) != order.size())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Parâmetros do comando não conferem."), sql);
-    for (int i = 0; i < order.size(); ++i) {
-        const int src = order.at(i);
-        bindSqlite(c, db, stmt, i + 1, src < params.size() ? params.at(src) : QVariant(), sql);
+// An engine's failure met while the rows are stepped, kept as the engine gave it:
+// the connection makes it a DbError on the caller's thread.
+struct EngineFailure {
+    QSqlError error;
+};
+
+// A select prepared, bound and started on the caller's thread, whose rows run()
+// then hands out, on that thread or on one other at a time: stepping touches only
+// the engine's own handle, never the connection nor Qt's driver. Let go (and, on
+// PostgreSQL, the rest of its result read and dropped) on the caller's thread.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Each row in turn; throws EngineFailure, DbError or what `row` throws.
+    virtual int run(const std::function<void(const ForwardRow&)>& row) = 0;
+};
+
+class SqliteCursor final : public Cursor {
+public:
+    SqliteCursor(Connection& c, const ParsedSql& parsed, const QList<int>& order, const QVariantList& params,
+                 const QString& sql)
+        : db_(sqliteHandle(c))
+    {
+        const QByteArray text = parsed.text.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+            throw sqliteFailure(c, db_, sql);
+        if (!stmt_ || sqlite3_column_count(stmt_) == 0)
+            throw DbError(DbError::Kind::Other, kNoRows, sql);
+        if (sqlite3_bind_parameter_count(stmt_) != order.size())
+            throw DbError(DbError::Kind::Other, QStringLiteral("Parâmetros do comando não conferem."), sql);
+        for (int i = 0; i < order.size(); ++i) {
+            const int src = order.at(i);
+            bindSqlite(c, db_, stmt_, i + 1, src < params.size() ? params.at(src) : QVariant(), sql);
+        }
+        const int columns = sqlite3_column_count(stmt_);
+        types_.assign(size_t(columns), ForwardType::Text);
+        dynamic_.assign(size_t(columns), false);
+        for (int i = 0; i < columns; ++i) {
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+            dynamic_[size_t(i)] = !declaredKind(sqlite3_column_decltype(stmt_, i), types_[size_t(i)]);
+        }
     }
-    const int columns = sqlite3_column_count(stmt);
-    std::vector<ForwardType> types(size_t(columns), ForwardType::Text);
-    std::vector<bool> dynamic(size_t(columns), false);
-    QStringList names;
-    for (int i = 0; i < columns; ++i) {
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-        dynamic[size_t(i)] = !declaredKind(sqlite3_column_decltype(stmt, i), types[size_t(i)]);
+    ~SqliteCursor() override { sqlite3_finalize(stmt_); }
+
+    int run(const std::function<void(const ForwardRow&)>& row) override
+    {
+        ForwardRow r;
+        ForwardRowAccess::describe(r, types_, dynamic_, names_);
+        ForwardRowAccess::onStatement(r, stmt_);
+        int n = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+            row(r);
+            ++n;
+        }
+        if (rc != SQLITE_DONE)
+            throw EngineFailure{QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
+                                          QString::number(sqlite3_extended_errcode(db_)))};
+        return n;
     }
-    ForwardRow r;
-    ForwardRowAccess::describe(r, types, dynamic, names);
-    ForwardRowAccess::onStatement(r, stmt);
-    int n = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        row(r);
-        ++n;
-    }
-    if (rc != SQLITE_DONE)
-        throw sqliteFailure(c, db, sql);
-    return n;
-}
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ForwardType> types_;
+    std::vector<bool> dynamic_;
+    QStringList names_;
+};
 
 // -- PostgreSQL -----------------------------------------------------------------
 
@@ -264,12 +299,12 @@ QByteArray numberedPlaceholders(const QString& text, int expected, const QString
     return out.toUtf8();
 }
 
-DbError postgresFailure(Connection& c, PGconn* pg, const PGresult* r, const QString& sql)
+QSqlError postgresError(PGconn* pg, const PGresult* r)
 {
     const QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const QSqlError::ErrorType type = PQstatus(pg) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError;
-    return c.failure(QSqlError(QString(), message, type, state ? QString::fromLatin1(state) : QString()), sql);
+    return QSqlError(QString(), message, type, state ? QString::fromLatin1(state) : QString());
 }
 
 // Every result still due on the connection read and dropped.
@@ -279,126 +314,157 @@ void discardResults(PGconn* pg)
         PQclear(r);
 }
 
-int readPostgres(Connection& c, const ParsedSql& parsed, const QList<int>& order, const QVariantList& params,
-                 const QString& sql, const std::function<void(const ForwardRow&)>& row)
-{
-    PGconn* pg = postgresHandle(c);
-    const QByteArray text = numberedPlaceholders(parsed.text, int(order.size()), sql);
-    const int count = int(order.size());
-    std::vector<QByteArray> values(static_cast<size_t>(count));
-    std::vector<const char*> pointers(size_t(count), nullptr);
-    std::vector<int> lengths(size_t(count), 0), formats(size_t(count), 0);
-    std::vector<Oid> types(size_t(count), 0);
-    for (int i = 0; i < count; ++i) {
-        const int src = order.at(i);
-        const QVariant v = c.toDb(src < params.size() ? params.at(src) : QVariant());
-        if (boundNull(v))
-            continue;
-        QByteArray& b = values[size_t(i)];
-        // The types of the values Qt's driver writes as literals: whole numbers as
-        // integers, other numbers as numerics, booleans; a text (and a date, written
-        // as one) takes the type its place in the statement asks.
-        if (v.typeId() == QMetaType::Bool) {
-            b = v.toBool() ? "t" : "f";
-            types[size_t(i)] = kBool;
-        } else if (isWholeNumber(v)) {
-            const qint64 x = v.toLongLong();
-            b = QByteArray::number(x);
-            types[size_t(i)] = x >= INT32_MIN && x <= INT32_MAX ? kInt4 : kInt8;
-        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            const double d = v.toDouble();
-            b = std::isfinite(d) ? shortest(d).toLatin1() : QByteArray(std::isnan(d) ? "NaN" : d > 0 ? "Infinity" : "-Infinity");
-            types[size_t(i)] = std::isfinite(d) ? kNumeric : kFloat8;
-        } else if (v.typeId() == QMetaType::QByteArray) {
-            b = v.toByteArray();
-            formats[size_t(i)] = 1;
-            types[size_t(i)] = kBytea;
-        } else {
-            b = v.toString().toUtf8();
-        }
-        pointers[size_t(i)] = b.constData();
-        lengths[size_t(i)] = int(b.size());
-    }
-    // A forward-only statement of the driver left unread holds the connection: its
-    // rest is dropped, as the driver itself does before its next statement.
-    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
-        discardResults(pg);
-    if (!PQsendQueryParams(pg, text.constData(), count, types.data(), pointers.data(), lengths.data(), formats.data(), 0)) {
-        const DbError e = postgresFailure(c, pg, nullptr, sql);
-        discardResults(pg);
-        throw e;
-    }
-    // Whatever way this ends, the rest of the result is read and dropped, so that the
-    // connection takes its next statement.
-    struct Drain {
-        PGconn* pg;
-        PGresult* current = nullptr;
-        ~Drain()
-        {
-            PQclear(current);
-            discardResults(pg);
-        }
-    } drain{pg};
-    PQsetSingleRowMode(pg);
-    std::vector<ForwardType> kinds;
-    const std::vector<bool> dynamic;
-    QStringList names;
-    ForwardRow r;
-    bool described = false, select = false, ended = false;
-    int n = 0;
-    // Each result after the first must describe the same columns: one that does not
-    // belongs to another statement run on the connection meanwhile.
-    const QString taken = QStringLiteral("the rows were taken by another statement on the connection");
-    const auto takenFailure = [&] { return c.failure(QSqlError(QString(), taken, QSqlError::StatementError), sql); };
-    std::vector<std::pair<Oid, int>> shape; // each column's type and place in its table
-    const auto sameShape = [&](const PGresult* res) {
-        if (PQnfields(res) != int(shape.size()))
-            return false;
-        for (int i = 0; i < int(shape.size()); ++i)
-            if (PQftype(res, i) != shape[size_t(i)].first || PQftablecol(res, i) != shape[size_t(i)].second
-                || names.at(i) != QLatin1String(PQfname(res, i)))
-                return false;
-        return true;
-    };
-    while ((drain.current = PQgetResult(pg))) {
-        PGresult* res = drain.current;
-        const ExecStatusType status = PQresultStatus(res);
-        if (described && (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !sameShape(res))
-            throw takenFailure();
-        if (status == PGRES_SINGLE_TUPLE) {
-            if (!described) {
-                const int columns = PQnfields(res);
-                for (int i = 0; i < columns; ++i) {
-                    names << QString::fromUtf8(PQfname(res, i));
-                    kinds.push_back(postgresKind(PQftype(res, i), PQfmod(res, i)));
-                    shape.emplace_back(PQftype(res, i), PQftablecol(res, i));
-                }
-                ForwardRowAccess::describe(r, kinds, dynamic, names);
-                described = true;
+class PostgresCursor final : public Cursor {
+public:
+    PostgresCursor(Connection& c, const ParsedSql& parsed, const QList<int>& order, const QVariantList& params,
+                   const QString& sql)
+        : pg_(postgresHandle(c)), sql_(sql)
+    {
+        const QByteArray text = numberedPlaceholders(parsed.text, int(order.size()), sql);
+        const int count = int(order.size());
+        std::vector<QByteArray> values(static_cast<size_t>(count));
+        std::vector<const char*> pointers(size_t(count), nullptr);
+        std::vector<int> lengths(size_t(count), 0), formats(size_t(count), 0);
+        std::vector<Oid> types(size_t(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const int src = order.at(i);
+            const QVariant v = c.toDb(src < params.size() ? params.at(src) : QVariant());
+            if (boundNull(v))
+                continue;
+            QByteArray& b = values[size_t(i)];
+            // The types of the values Qt's driver writes as literals: whole numbers as
+            // integers, other numbers as numerics, booleans; a text (and a date, written
+            // as one) takes the type its place in the statement asks.
+            if (v.typeId() == QMetaType::Bool) {
+                b = v.toBool() ? "t" : "f";
+                types[size_t(i)] = kBool;
+            } else if (isWholeNumber(v)) {
+                const qint64 x = v.toLongLong();
+                b = QByteArray::number(x);
+                types[size_t(i)] = x >= INT32_MIN && x <= INT32_MAX ? kInt4 : kInt8;
+            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                const double d = v.toDouble();
+                b = std::isfinite(d) ? shortest(d).toLatin1() : QByteArray(std::isnan(d) ? "NaN" : d > 0 ? "Infinity" : "-Infinity");
+                types[size_t(i)] = std::isfinite(d) ? kNumeric : kFloat8;
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                b = v.toByteArray();
+                formats[size_t(i)] = 1;
+                types[size_t(i)] = kBytea;
+            } else {
+                b = v.toString().toUtf8();
             }
-            ForwardRowAccess::onResult(r, res);
-            row(r);
-            ++n;
-            select = true;
-        } else if (status == PGRES_TUPLES_OK) {
-            select = ended = true;
-        } else if (status == PGRES_COMMAND_OK) {
-            if (described)
-                throw takenFailure();
-            ended = true;
-        } else {
-            throw postgresFailure(c, pg, res, sql);
+            pointers[size_t(i)] = b.constData();
+            lengths[size_t(i)] = int(b.size());
         }
-        PQclear(res);
-        drain.current = nullptr;
+        // A forward-only statement of the driver left unread holds the connection: its
+        // rest is dropped, as the driver itself does before its next statement.
+        if (PQtransactionStatus(pg_) == PQTRANS_ACTIVE)
+            discardResults(pg_);
+        if (!PQsendQueryParams(pg_, text.constData(), count, types.data(), pointers.data(), lengths.data(), formats.data(), 0)) {
+            const DbError e = c.failure(postgresError(pg_, nullptr), sql);
+            discardResults(pg_);
+            throw e;
+        }
+        PQsetSingleRowMode(pg_);
     }
-    // The rows stop with a closing result; without it another statement run on the
-    // connection meanwhile took the rest of them.
-    if (!ended)
-        throw takenFailure();
-    if (!select)
-        throw DbError(DbError::Kind::Other, kNoRows, sql);
-    return n;
+    // Whatever way the read ends, the rest of the result is read and dropped, so that
+    // the connection takes its next statement.
+    ~PostgresCursor() override
+    {
+        PQclear(current_);
+        discardResults(pg_);
+    }
+
+    int run(const std::function<void(const ForwardRow&)>& row) override
+    {
+        ForwardRow r;
+        bool described = false, select = false, ended = false;
+        int n = 0;
+        // Each result after the first must describe the same columns: one that does not
+        // belongs to another statement run on the connection meanwhile.
+        const EngineFailure taken{QSqlError(QString(), QStringLiteral("the rows were taken by another statement on the connection"),
+                                            QSqlError::StatementError)};
+        // Each column's type, place in its table and name as the server sends it (its
+        // bytes, compared as bytes: a name beyond ASCII is the same name on every row).
+        struct Column {
+            Oid type;
+            int place;
+            QByteArray name;
+        };
+        std::vector<Column> shape;
+        const auto sameShape = [&](const PGresult* res) {
+            if (PQnfields(res) != int(shape.size()))
+                return false;
+            for (int i = 0; i < int(shape.size()); ++i) {
+                const Column& k = shape[size_t(i)];
+                if (PQftype(res, i) != k.type || PQftablecol(res, i) != k.place || qstrcmp(PQfname(res, i), k.name.constData()) != 0)
+                    return false;
+            }
+            return true;
+        };
+        while ((current_ = PQgetResult(pg_))) {
+            PGresult* res = current_;
+            const ExecStatusType status = PQresultStatus(res);
+            if (described && (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !sameShape(res))
+                throw taken;
+            if (status == PGRES_SINGLE_TUPLE) {
+                if (!described) {
+                    const int columns = PQnfields(res);
+                    for (int i = 0; i < columns; ++i) {
+                        names_ << QString::fromUtf8(PQfname(res, i));
+                        kinds_.push_back(postgresKind(PQftype(res, i), PQfmod(res, i)));
+                        shape.push_back(Column{PQftype(res, i), PQftablecol(res, i), QByteArray(PQfname(res, i))});
+                    }
+                    ForwardRowAccess::describe(r, kinds_, dynamic_, names_);
+                    described = true;
+                }
+                ForwardRowAccess::onResult(r, res);
+                row(r);
+                ++n;
+                select = true;
+            } else if (status == PGRES_TUPLES_OK) {
+                select = ended = true;
+            } else if (status == PGRES_COMMAND_OK) {
+                if (described)
+                    throw taken;
+                ended = true;
+            } else {
+                throw EngineFailure{postgresError(pg_, res)};
+            }
+            PQclear(res);
+            current_ = nullptr;
+        }
+        // The rows stop with a closing result; without it another statement run on the
+        // connection meanwhile took the rest of them.
+        if (!ended)
+            throw taken;
+        if (!select)
+            throw DbError(DbError::Kind::Other, kNoRows, sql_);
+        return n;
+    }
+
+private:
+    PGconn* pg_;
+    PGresult* current_ = nullptr;
+    QString sql_;
+    std::vector<ForwardType> kinds_;
+    const std::vector<bool> dynamic_;
+    QStringList names_;
+};
+
+// The select opened on the caller's thread: prepared and bound on SQLite, sent on
+// PostgreSQL. Throws DbError.
+std::unique_ptr<Cursor> openCursor(Connection& c, const QString& sql, const QVariantList& params)
+{
+    if (!c.isOpen())
+        throw DbError::ofKind(DbError::Kind::Connection, sql);
+    const ParsedSql parsed = ParsedSql::parse(sql);
+    const QList<int> order = parsed.bindOrder();
+    if (c.backend() == Backend::Odbc)
+        throw DbError(DbError::Kind::Other, QStringLiteral("Leitura direta não disponível nesta conexão."), sql);
+    if (c.backend() == Backend::SQLite)
+        return std::make_unique<SqliteCursor>(c, parsed, order, params, sql);
+    return std::make_unique<PostgresCursor>(c, parsed, order, params, sql);
 }
 
 } // namespace
@@ -591,14 +657,137 @@ QVariant ForwardRow::value(int c) const
 
 int readForward(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const ForwardRow&)>& row)
 {
-    if (!c.isOpen())
-        throw DbError::ofKind(DbError::Kind::Connection, sql);
-    const ParsedSql parsed = ParsedSql::parse(sql);
-    const QList<int> order = parsed.bindOrder();
-    if (c.backend() == Backend::Odbc)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Leitura direta não disponível nesta conexão."), sql);
-    return c.backend() == Backend::SQLite ? readSqlite(c, parsed, order, params, sql, row)
-                                          : readPostgres(c, parsed, order, params, sql, row);
+    const std::unique_ptr<Cursor> cursor = openCursor(c, sql, params);
+    try {
+        return cursor->run(row);
+    } catch (const EngineFailure& f) {
+        throw c.failure(f.error, sql);
+    }
+}
+
+namespace {
+
+// The reader thread told to stop by the caller's: thrown inside the read to end it.
+struct ReadStopped {};
+
+} // namespace
+
+int readForwardInBatches(Connection& c, const QString& sql, const QVariantList& params, int batches, int rowsPerBatch,
+                         const std::function<void(int batch, int index, const ForwardRow&)>& take,
+                         const std::function<void(int batch, int rows)>& use)
+{
+    batches = std::max(batches, 2);
+    rowsPerBatch = std::max(rowsPerBatch, 1);
+    const std::unique_ptr<Cursor> cursor = openCursor(c, sql, params);
+    // A SQLite built without threads takes the rows on this thread, a batch at a time.
+    if (c.backend() == Backend::SQLite && sqlite3_threadsafe() == 0) {
+        int index = 0, n = 0;
+        try {
+            n = cursor->run([&](const ForwardRow& r) {
+                take(0, index, r);
+                if (++index == rowsPerBatch) {
+                    use(0, index);
+                    index = 0;
+                }
+            });
+        } catch (const EngineFailure& f) {
+            throw c.failure(f.error, sql);
+        }
+        if (index > 0)
+            use(0, index);
+        return n;
+    }
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::pair<int, int>> full; // batches taken, in order, with their rows
+    std::vector<int> free;
+    for (int b = batches - 1; b >= 0; --b)
+        free.push_back(b);
+    bool done = false;
+    std::atomic<bool> stop{false};
+    std::optional<QSqlError> engine;
+    std::exception_ptr failed;
+    int rows = 0;
+    const auto hand = [&](int batch, int count) {
+        {
+            const std::lock_guard<std::mutex> l(m);
+            full.emplace_back(batch, count);
+        }
+        changed.notify_all();
+    };
+    std::thread reader([&] {
+        int batch = -1, index = 0;
+        try {
+            rows = cursor->run([&](const ForwardRow& r) {
+                if (stop.load(std::memory_order_relaxed))
+                    throw ReadStopped{};
+                if (batch < 0) {
+                    std::unique_lock<std::mutex> l(m);
+                    changed.wait(l, [&] { return stop.load() || !free.empty(); });
+                    if (stop.load())
+                        throw ReadStopped{};
+                    batch = free.back();
+                    free.pop_back();
+                }
+                take(batch, index, r);
+                if (++index == rowsPerBatch) {
+                    hand(batch, index);
+                    batch = -1;
+                    index = 0;
+                }
+            });
+            if (batch >= 0)
+                hand(batch, index);
+        } catch (const ReadStopped&) {
+        } catch (const EngineFailure& f) {
+            engine = f.error;
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> l(m);
+            done = true;
+        }
+        changed.notify_all();
+    });
+    std::exception_ptr used;
+    for (;;) {
+        std::pair<int, int> next;
+        {
+            std::unique_lock<std::mutex> l(m);
+            changed.wait(l, [&] { return done || !full.empty(); });
+            if (full.empty())
+                break;
+            next = full.front();
+            full.pop_front();
+        }
+        try {
+            use(next.first, next.second);
+        } catch (...) {
+            used = std::current_exception();
+            {
+                const std::lock_guard<std::mutex> l(m);
+                stop = true;
+            }
+            changed.notify_all();
+            break;
+        }
+        {
+            const std::lock_guard<std::mutex> l(m);
+            free.push_back(next.first);
+        }
+        changed.notify_all();
+    }
+    reader.join();
+    // The rows cease to be read before anything goes up: the caller's exception first,
+    // then the engine's failure as a DbError of this connection, then the reader's own.
+    if (used)
+        std::rethrow_exception(used);
+    if (engine)
+        throw c.failure(*engine, sql);
+    if (failed)
+        std::rethrow_exception(failed);
+    return rows;
 }
 
 QVariantList paramsInOrder(const QString& sql, const QVariantMap& named)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -78,6 +79,41 @@ private:
 // Answers the rows read.
 int readForward(Connection& c, const QString& sql, const QVariantList& params,
                 const std::function<void(const ForwardRow&)>& row);
+
+// The same read with the rows taken on a thread of its own while the caller's
+// thread uses them, for an output whose writing costs about what the reading does:
+// the two overlap. The reader thread steps the statement and hands each row to
+// `take` with a place (`batch`, `index`: batches of `rowsPerBatch` places, `batches`
+// of them) where it copies what it needs; each batch filled goes to `use` on the
+// caller's thread, in the rows' order, with the number of rows in it, and its places
+// are filled again once `use` returns. At most `batches` batches are held, so memory
+// stays flat. The statement is prepared, bound and sent on the caller's thread and
+// let go there; the reader thread touches only the engine's own handle (never the
+// connection object nor Qt's driver), and nothing else may use the connection until
+// this returns: neither `take` nor `use` runs a statement on it. `take` runs on the
+// reader thread and touches only the row and its place. A failure of the engine
+// goes up as DbError on the caller's thread, as readForward's does; an exception of
+// `use` stops the reading and goes up unchanged, and one of `take` likewise. Answers
+// the rows read.
+int readForwardInBatches(Connection& c, const QString& sql, const QVariantList& params, int batches, int rowsPerBatch,
+                         const std::function<void(int batch, int index, const ForwardRow&)>& take,
+                         const std::function<void(int batch, int rows)>& use);
+
+// readForwardInBatches with places of type `Item`, reused from batch to batch:
+// `take(row, item)` on the reader thread, `use(item)` on the caller's, row by row.
+template <typename Item, typename Take, typename Use>
+int readForwardAhead(Connection& c, const QString& sql, const QVariantList& params, Take&& take, Use&& use,
+                     int rowsPerBatch = 256, int batches = 4)
+{
+    std::vector<std::vector<Item>> places(size_t(std::max(batches, 2)), std::vector<Item>(size_t(std::max(rowsPerBatch, 1))));
+    return readForwardInBatches(
+        c, sql, params, int(places.size()), int(places.front().size()),
+        [&](int batch, int index, const ForwardRow& r) { take(r, places[size_t(batch)][size_t(index)]); },
+        [&](int batch, int rows) {
+            for (int i = 0; i < rows; ++i)
+                use(places[size_t(batch)][size_t(i)]);
+        });
+}
 
 // The values of `named` in the order readForward binds the ":name" parameters of
 // `sql` (names compared without case). A name of `named` the text lacks throws

@@ -209,6 +209,46 @@ TEST_P(EtiqClientesTest, TheCustomerDataOfManyCodesIsReadAtOnce)
     EXPECT_TRUE(LeDadosClientes({}).isEmpty());
 }
 
+// A buffer longer than the rows read ahead at a time, its codes out of the
+// customers' order, repeated and some without a customer: every row of the
+// spreadsheet holds its own buffer row beside its own customer's contact.
+TEST_P(EtiqClientesTest, ALongBufferKeepsEachRowBesideItsCustomer)
+{
+    conn().beginTransaction();
+    for (int i = 0; i < 700; ++i)
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato) values (?, 'C', 'X', ?)"),
+             {QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("CT%1").arg(i)});
+    conn().commit();
+    auto& m = dm_->MalaDir;
+    AbreMalaDir(m);
+    const int linhas = 2500;
+    std::vector<int> cliente(linhas); // -1: a code without a customer
+    for (int k = 0; k < linhas; ++k) {
+        cliente[size_t(k)] = k % 11 == 5 ? -1 : (k * 389) % 700;
+        m.append();
+        m[QStringLiteral("CODIGO")].setValue(cliente[size_t(k)] < 0 ? QStringLiteral("NAOHA%1").arg(k)
+                                                                     : QStringLiteral("M%1").arg(cliente[size_t(k)], 5, 10, QLatin1Char('0')));
+        m[QStringLiteral("NOME")].setValue(QStringLiteral("LINHA %1").arg(k));
+        m.post();
+    }
+    const QString arquivo = pasta.filePath(QStringLiteral("longa.xlsx"));
+    ASSERT_TRUE(GravaPlanilhaClientes(m, true, arquivo));
+    const QStringList lidas = celulas(arquivo);
+    QHash<QString, QString> celula;
+    for (const QString& l : lidas)
+        celula.insert(l.section(QLatin1Char(' '), 0, 0), l.section(QLatin1Char(' '), 2));
+    for (int k = 0; k < linhas; ++k) {
+        const QString r = QString::number(k + 2);
+        ASSERT_EQ(celula.value(QStringLiteral("A") + r), QStringLiteral("LINHA %1").arg(k)) << k;
+        if (cliente[size_t(k)] < 0)
+            ASSERT_FALSE(celula.contains(QStringLiteral("I") + r)) << k;
+        else
+            ASSERT_EQ(celula.value(QStringLiteral("I") + r), QStringLiteral("CT%1").arg(cliente[size_t(k)])) << k;
+    }
+    EXPECT_FALSE(celula.contains(QStringLiteral("A%1").arg(linhas + 2)));
+    EXPECT_EQ(m.recordCount(), linhas);
+}
+
 TEST_P(EtiqClientesTest, ThreeColumnSheetReadBack)
 {
     TFrmRExped3 r(dm_->MalaDir);

@@ -828,6 +828,13 @@ void ConstrucaoInventario::gravaProdutos(Estado& st, const QString& tabela, cons
                           .arg(tabela)
                       + daFilial(QStringLiteral("filial"), pd),
                   pd);
+    // The outputs read the table right after the build, a branch's rows in code order.
+    // With the statistics of before the build the server reckons a few rows, reads
+    // them all and sorts them on disk before giving the first; taken again over the
+    // rows written, it walks the index in order and gives each row as it reads it
+    // (a login that may not analyze the table only gets a warning).
+    if (conexao_.backend() == db::Backend::PostgreSQL)
+        conexao_.tryExec(QStringLiteral("analyze %1").arg(tabela));
 }
 
 void ConstrucaoInventario::gravaDetalhe(Estado& st, const QString& tabela, const QString& filialLinha)

@@ -17,6 +17,7 @@
 #include <array>
 #include <optional>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace nvx::stock {
@@ -90,44 +91,87 @@ bool ehTextoSaida(CampoSaida c)
 // description as stored (before they are trimmed), which size the sheet's columns.
 // With the report type of an output, a row it does not list comes with its numbers
 // and lengths only (a workbook's columns are sized over every row): its texts are
-// not built. The rows come in the index's order either way; a condition on the
-// quantities would have PostgreSQL sort them instead, which costs more than it saves.
+// not built. With `soListadas` the rows it does not list are not read at all (a CSV
+// file needs no widths): the server leaves them out as it walks the index.
 void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const std::optional<Tipo>& listagem,
+                   bool soListadas,
                    const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
     QVariantList params;
-    QString sql = QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from %1")
-                      .arg(fonte.tabela());
+    const QString colunas = QStringLiteral("nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco");
+    QString sql = QStringLiteral("select %1 from %2").arg(colunas, fonte.tabela());
     if (!fonte.agrupaFiliais) {
         sql += QStringLiteral(" where filial = ?");
         params << fonte.filial;
     }
-    sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
-    // Read forward through the engine's own library: each row as it comes, none held
-    // on either engine (the outputs of a branch run to hundreds of thousands of rows).
+    const QString ordem = fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
+    sql += ordem;
+    // The condition of ListadaInventario, on the quantity the report type lists.
+    if (soListadas && listagem && *listagem != Tipo::Interno) {
+        const QString condicao = *listagem == Tipo::Consignado ? QStringLiteral("consig >= 1") : QStringLiteral("sdant >= 1");
+        // SQLite checks it as it walks the index. PostgreSQL, told of it, reckons the
+        // rows fewer and would rather read the whole table and sort it before the first
+        // row: it filters the branch's rows as they come from the index instead (the
+        // inner statement is kept whole by its offset, and its order carries out).
+        if (conexao.backend() == db::Backend::PostgreSQL)
+            sql = QStringLiteral("select %1 from (%2 offset 0) s where %3%4").arg(colunas, sql, condicao, ordem);
+        else
+            sql.insert(sql.indexOf(ordem), (fonte.agrupaFiliais ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condicao);
+    }
+    // Read forward through the engine's own library on a thread of its own while this
+    // one writes: each row as it comes, a few hundred held at most on either engine
+    // (the outputs of a branch run to hundreds of thousands). That thread only steps
+    // the statement and copies the fields' bytes (into buffers kept from batch to
+    // batch); the texts are built here, where the writing waits less than the reading.
+    struct Lida {
+        LinhaSaidaInventario l;
+        std::array<std::string, 3> bytes;
+        std::array<int, 3> comprimentos{};
+        bool inteira = false;
+    };
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
-    db::readForward(conexao, sql, params, [&](const db::ForwardRow& r) {
-        l.sdant = int(r.integer(3));
-        l.consig = int(r.integer(4));
-        l.exame = int(r.integer(5));
-        l.outs = int(r.integer(6));
-        l.disp = int(r.integer(7));
-        l.preco = r.number(8);
-        const bool inteira = !listagem || ListadaInventario(*listagem, l);
-        for (int i = 0; i < 3; ++i) {
-            QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
-            if (!inteira) {
-                comprimentos[size_t(i)] = r.textLength(i);
-                destino.clear();
-                continue;
+    db::readForwardAhead<Lida>(
+        conexao, sql, params,
+        [&listagem](const db::ForwardRow& r, Lida& lida) {
+            LinhaSaidaInventario& n = lida.l;
+            n.sdant = int(r.integer(3));
+            n.consig = int(r.integer(4));
+            n.exame = int(r.integer(5));
+            n.outs = int(r.integer(6));
+            n.disp = int(r.integer(7));
+            n.preco = r.number(8);
+            lida.inteira = !listagem || ListadaInventario(*listagem, n);
+            for (size_t i = 0; i < 3; ++i) {
+                if (lida.inteira) {
+                    const QByteArrayView b = r.bytes(int(i));
+                    lida.bytes[i].assign(b.data(), size_t(b.size()));
+                } else {
+                    lida.comprimentos[i] = r.textLength(int(i));
+                }
             }
-            destino = r.text(i);
-            comprimentos[size_t(i)] = int(destino.size());
-            destino = std::move(destino).trimmed();
-        }
-        linha(l, comprimentos);
-    });
+        },
+        [&](const Lida& lida) {
+            const LinhaSaidaInventario& n = lida.l;
+            l.sdant = n.sdant;
+            l.consig = n.consig;
+            l.exame = n.exame;
+            l.outs = n.outs;
+            l.disp = n.disp;
+            l.preco = n.preco;
+            for (size_t i = 0; i < 3; ++i) {
+                QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
+                if (!lida.inteira) {
+                    comprimentos[i] = lida.comprimentos[i];
+                    destino.clear();
+                    continue;
+                }
+                destino = QString::fromUtf8(QByteArrayView(lida.bytes[i].data(), qsizetype(lida.bytes[i].size())));
+                comprimentos[i] = int(destino.size());
+                destino = std::move(destino).trimmed();
+            }
+            linha(l, comprimentos);
+        });
 }
 
 } // namespace
@@ -135,7 +179,7 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const 
 void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
                         const std::function<void(const LinhaSaidaInventario&)>& linha)
 {
-    leLinhasSaida(conexao, fonte, std::nullopt, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
+    leLinhasSaida(conexao, fonte, std::nullopt, false, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
 }
 
 int QtdeSaidaInventario(TipoRelatorioInventario tipo, const LinhaSaidaInventario& l)
@@ -175,7 +219,7 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         int linha = 2;
         std::vector<qint64> somas(colunas.size(), 0);
         Currency valorProprio;
-        leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
+        leLinhasSaida(conexao, fonte, tipo, false, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
             for (size_t i = 0; i < 3; ++i)
                 textos[i] = std::max(textos[i], comprimentos[i]);
             if (!ListadaInventario(tipo, l))
@@ -241,7 +285,7 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
     for (const ColunaSaida& c : colunas)
         linha.campo(QString::fromUtf8(c.csv));
     arquivo.write(linha.termina());
-    leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
+    leLinhasSaida(conexao, fonte, tipo, true, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
         if (!ListadaInventario(tipo, l))
             return;
         for (const ColunaSaida& c : colunas) {

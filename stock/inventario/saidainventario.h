@@ -31,7 +31,8 @@ struct FonteInventario {
     QString tabela() const { return ConstrucaoInventario::TabelaProdutos(especie); }
 };
 
-// Each row of the source in its order.
+// Each row of the source in its order, read on a thread of its own while `linha`
+// runs on this one; `linha` runs no statement on the connection.
 void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
                         const std::function<void(const LinhaSaidaInventario&)>& linha);
 // The quantity an output of the report type lists ("Contábil": own stock,

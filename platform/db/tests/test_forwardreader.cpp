@@ -8,7 +8,9 @@
 #include "platform/testing/dbfixture.h"
 
 #include <QSqlQuery>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 using namespace nvx::db;
@@ -153,6 +155,14 @@ TEST_P(ForwardReaderTest, TypesAndNullReadAsADatasetReadsThem)
         EXPECT_EQ(r.textLength(0), 4);
         EXPECT_EQ(r.text(0), QStringLiteral("a\U0001D11E\u00e7"));
     });
+
+    // A column named beyond ASCII, over several rows: the same columns on every row.
+    QStringList nomes;
+    EXPECT_EQ(readForward(conn(), QStringLiteral("select k as \"preço\" from fr order by k"), {},
+                          [&](const ForwardRow& r) { nomes << r.columnName(0) + QString::number(r.integer(0)); }),
+              3);
+    EXPECT_EQ(nomes.size(), 3);
+    EXPECT_TRUE(nomes.value(0).startsWith(QStringLiteral("preço"))) << nomes.value(0).toStdString();
 
     // Expressions: a count is a whole number, a date's maximum reads as a date.
     readForward(conn(), QStringLiteral("select count(*), max(dtcad), sum(preco) from fr"), {}, [&](const ForwardRow& r) {
@@ -359,6 +369,109 @@ TEST_P(ForwardReaderTest, AStatementRunWhileTheRowsComeNeverShortensTheRead)
     }
     EXPECT_EQ(readForward(conn(), series(1000, QStringLiteral("x")), {}, [](const ForwardRow&) {}), 1000);
     EXPECT_EQ(conn().scalar(QStringLiteral("select 2")).toInt(), 2);
+}
+
+// Rows read on a thread of their own: every row once and in order across the
+// batches' edges, the engine's texts copied on the reader thread and used on the
+// caller's, never more rows held than the batches' places, uncommitted rows of the
+// connection's transaction seen.
+TEST_P(ForwardReaderTest, RowsReadAheadComeWholeAndInOrderWithinTheBatches)
+{
+    conn().beginTransaction();
+    conn().exec(QStringLiteral("insert into fr (k, nome) values (1, 'a\u00e7\u00e3o')"));
+    struct Linha {
+        qint64 x = 0;
+        QString texto;
+    };
+    const std::thread::id chamador = std::this_thread::get_id();
+    for (const int porLote : {1, 7, 64, 20000}) {
+        SCOPED_TRACE(porLote);
+        std::atomic<int> tomadas{0}, usadas{0}, maisRetidas{0};
+        std::atomic<bool> tomouNoChamador{false};
+        bool usouFora = false;
+        qint64 esperada = 1;
+        const QString sql = series(10007, QStringLiteral("x, 'L' || x || (select nome from fr where k = 1)"));
+        const int n = readForwardAhead<Linha>(
+            conn(), sql, {},
+            [&](const ForwardRow& r, Linha& l) {
+                tomouNoChamador = tomouNoChamador || std::this_thread::get_id() == chamador;
+                l.x = r.integer(0);
+                l.texto = r.text(1);
+                const int retidas = ++tomadas - usadas;
+                maisRetidas = std::max(maisRetidas.load(), retidas);
+            },
+            [&](const Linha& l) {
+                usouFora = usouFora || std::this_thread::get_id() != chamador;
+                EXPECT_EQ(l.x, esperada);
+                EXPECT_EQ(l.texto, QStringLiteral("L%1a\u00e7\u00e3o").arg(esperada));
+                ++esperada;
+                ++usadas;
+            },
+            porLote, 3);
+        EXPECT_EQ(n, 10007);
+        EXPECT_EQ(esperada, 10008);
+        EXPECT_FALSE(tomouNoChamador);
+        EXPECT_FALSE(usouFora);
+        EXPECT_LE(maisRetidas, 3 * porLote);
+    }
+    conn().rollback();
+}
+
+// A failure on either side: the engine's mid-read goes up as DbError on the
+// caller's thread (spoiling the transaction, as readForward's does); an exception of
+// the caller's side or of the reader's goes up unchanged and stops the reading. The
+// connection takes its next statement at once each time, and a transaction the
+// caller's exception crossed goes on and commits.
+TEST_P(ForwardReaderTest, AFailureReadingAheadGoesUpOnTheCallersThreadAndTheConnectionGoesOn)
+{
+    const QString falha = isPostgres() ? QStringLiteral("case when x = 5000 then 1 / (x - 5000) else x end")
+                                       : QStringLiteral("case when x = 5000 then abs(-9223372036854775807 - 1) else x end");
+    for (const bool transacao : {false, true}) {
+        SCOPED_TRACE(transacao ? "inside a transaction" : "outside");
+        if (transacao)
+            conn().beginTransaction();
+        int usadas = 0;
+        try {
+            readForwardAhead<qint64>(
+                conn(), series(100000, falha), {}, [](const ForwardRow& r, qint64& x) { x = r.integer(0); },
+                [&](qint64) { ++usadas; }, 100, 2);
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.detail().isEmpty());
+        }
+        EXPECT_LT(usadas, 5000);
+        if (transacao) {
+            EXPECT_TRUE(conn().transactionFailed());
+            conn().rollback();
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("select 1")).toInt(), 1);
+    }
+    const QString sql = series(200000, QStringLiteral("x"));
+    for (const bool lado : {false, true}) {
+        SCOPED_TRACE(lado ? "the reader's side" : "the caller's side");
+        Transaction t(conn());
+        conn().exec(QStringLiteral("insert into fr (k, nome) values (?, 'antes')"), {lado ? 30 : 40});
+        int usadas = 0;
+        EXPECT_THROW(readForwardAhead<qint64>(
+                         conn(), sql, {},
+                         [&](const ForwardRow& r, qint64& x) {
+                             x = r.integer(0);
+                             if (lado && x == 1000)
+                                 throw std::runtime_error("parou");
+                         },
+                         [&](qint64 x) {
+                             ++usadas;
+                             if (!lado && x == 10)
+                                 throw std::runtime_error("parou");
+                         },
+                         64, 4),
+                     std::runtime_error);
+        EXPECT_LT(usadas, 1000);
+        conn().exec(QStringLiteral("insert into fr (k, nome) values (?, 'depois')"), {lado ? 31 : 41});
+        EXPECT_FALSE(conn().transactionFailed());
+        t.commit();
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from fr where k in (?, ?)"), {lado ? 30 : 40, lado ? 31 : 41}).toInt(), 2);
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ForwardReaderTest);

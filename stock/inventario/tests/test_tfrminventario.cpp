@@ -74,10 +74,11 @@ protected:
         EXPECT_TRUE(nvx::sheet::LeitorPlanilha::le(arquivo, QString(), linhas, &erro)) << erro.toStdString();
         return linhas;
     }
-    QByteArray csv(TipoRelatorioInventario tipo)
+    QByteArray csv(TipoRelatorioInventario tipo) { return csv(tipo, fonte()); }
+    QByteArray csv(TipoRelatorioInventario tipo, const FonteInventario& fonteLida)
     {
         const QString arquivo = dir_.filePath(QStringLiteral("inv.csv"));
-        EXPECT_TRUE(GravaCsvInventario(conn(), fonte(), tipo, arquivo));
+        EXPECT_TRUE(GravaCsvInventario(conn(), fonteLida, tipo, arquivo));
         QFile f(arquivo);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
@@ -166,6 +167,19 @@ TEST_P(TelaInventarioTest, TheCsvFilesAreWindows1252WithTheirHeaderLines)
               QByteArray("C\xf3""digo;NCM;Descri\xe7\xe3o;Unid;Qtde;PrUnit;Valor\r\n"
                          "P2;49019900;BRAVO;UN;5;10,00;50,00\r\n"
                          "P3;49019900;CHARLIE;UN;2;7,00;14,00\r\n"));
+    // By title over grouped branches (another branch's row listed too): the same rows
+    // listed, in the order asked.
+    exec(QStringLiteral("insert into movest (filial, nbook, titulo, ncm, disp, exame, consig, outs, sdant, preco) "
+                        "values ('002', 'P0', 'ZULU', '49019900', 4, 0, 0, 0, 4, 1)"));
+    FonteInventario agrupadas = fonte(false);
+    agrupadas.agrupaFiliais = true;
+    EXPECT_EQ(csv(TipoRelatorioInventario::Contabil, agrupadas),
+              QByteArray("C\xf3""digo;NCM;Descri\xe7\xe3o;Unid;Qtde;PrUnit;Valor\r\n"
+                         "P1;49019900;A\xc7\xc3O;UN;3;1.234,50;3.703,50\r\n"
+                         "P4;49019900;DELTA;UN;2;2,50;5,00\r\n"
+                         "P0;49019900;ZULU;UN;4;1,00;4,00\r\n"));
+    EXPECT_EQ(csv(TipoRelatorioInventario::Contabil).count("\r\n"), 3);
+    exec(QStringLiteral("delete from movest where filial = '002'"));
     const QByteArray interno = csv(TipoRelatorioInventario::Interno);
     EXPECT_TRUE(interno.startsWith("C\xf3""digo;Descri\xe7\xe3o;Unid;Consig;Ex_Cgr;Deposito;Disp;Pr\xf3prio;Pre\xe7o\r\n"));
     EXPECT_TRUE(interno.contains("P3;CHARLIE;UN;2;0;0;0;-2;7,00\r\n"));
