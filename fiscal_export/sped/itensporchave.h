@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,12 +88,19 @@ public:
                                   const QVariantList& valoresNotas, const QString& ordem);
 
 private:
+    // `f(chave, linha)` for every row whose key has no NULL, in the statement's order.
+    template <class F>
+    void paraCadaLinha(F&& f) const;
+
     // Every row's values one after another, and the column positions; both stay where
     // they are when the object moves, so the rows' views stay valid.
     std::vector<QVariant> valores_;
     std::shared_ptr<const QHash<QString, int>> colunas_;
+    int largura_ = 0;
+    // The positions of K_NF, K_SERIE, K_TPNF, K_CLIFORN and K_ES.
+    std::array<int, 5> chave_{-1, -1, -1, -1, -1};
     QHash<ChaveItens, std::vector<LinhaItem>> porChave_;
-    QHash<ChaveItens, std::vector<LinhaItem>> semParte_;
+    mutable std::optional<QHash<ChaveItens, std::vector<LinhaItem>>> semParte_;
 };
 
 } // namespace nvx::fiscal_export::sped
