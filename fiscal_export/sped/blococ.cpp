@@ -179,7 +179,7 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
 
 // The columns C170 reads of an item.
 const QString kColunasC170 = QStringLiteral(
-    "MOV.NBOOK, (SELECT COUNT(*) FROM LIVROS LIV WHERE LIV.NBOOK = MOV.NBOOK) AS NLIVROS, MOV.QTDE, MOV.UN, MOV.TPPROD, "
+    "MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, "
     "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
     "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
     "MOV.COFINS, MOV.VLVENDA");
@@ -193,6 +193,27 @@ const QString kColunasC190 = QStringLiteral(
 // orders whose invoice number lies in the stretch and belongs to a document of the
 // period, found again by each document's key.
 using ItensDoTrecho = QHash<QString, std::shared_ptr<ItensPorChave>>;
+
+// Whether a product code is in the catalogue, by the code as the columns compare it
+// (LIVROS.NBOOK is its key: a code has one row or none).
+using ProdutosCadastrados = QHash<QString, bool>;
+
+// The stretch's item codes not yet asked, asked of the catalogue in a few statements,
+// so that the month's products are read once rather than once an item.
+void cadastraProdutos(ExecucaoSPED& x, const ItensDoTrecho& itens, ProdutosCadastrados& cadastrados)
+{
+    QStringList novos;
+    for (const std::shared_ptr<ItensPorChave>& tabela : itens)
+        for (const QVariant& v : tabela->valoresDe(QStringLiteral("NBOOK"))) {
+            const QString codigo = v.toString();
+            if (!v.isNull() && !cadastrados.contains(ChaveTexto(codigo))) {
+                cadastrados.insert(ChaveTexto(codigo), false);
+                novos << codigo;
+            }
+        }
+    for (const QVariantMap& l : LinhasDosCodigos(x.c, QStringLiteral("SELECT NBOOK FROM LIVROS WHERE NBOOK IN (%1)"), novos))
+        cadastrados.insert(ChaveTexto(l.value(QStringLiteral("NBOOK")).toString()), true);
+}
 
 ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
@@ -213,7 +234,7 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     return itens;
 }
 
-void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens)
+void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens, const ProdutosCadastrados& cadastrados)
 {
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
     const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
@@ -259,7 +280,9 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
         const QString un = i.texto(k.un);
         QStringList c{QStringLiteral("C170"),
                       QString::number(item).rightJustified(3, QLatin1Char('0')),
-                      i.texto(k.nlivros).toInt() == 1 ? i.texto(k.nbook).toUpper() : QStringLiteral("999999"),
+                      !i[k.nbook].isNull() && cadastrados.value(ChaveTexto(i[k.nbook].toString()))
+                          ? i.texto(k.nbook).toUpper()
+                          : QStringLiteral("999999"),
                       QString(),
                       NumeroSPED(std::fabs(i.numero(k.qtde)), QStringLiteral("#####0.00000")),
                       un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un,
@@ -371,9 +394,11 @@ void Bloco_C(ExecucaoSPED& x)
     const std::vector<Linha> docs = documentos(x);
     x.s.abreBloco(QLatin1Char('C'), !docs.empty() || TemVendasConsumidor(x));
     // The items are read a stretch of documents at a time, which bounds what is held.
+    ProdutosCadastrados cadastrados;
     for (size_t ini = 0; ini < docs.size(); ini += kDocumentosPorLeitura) {
         const size_t fim = std::min(docs.size(), ini + kDocumentosPorLeitura);
         const ItensDoTrecho itens = leItensDoTrecho(x, docs, ini, fim);
+        cadastraProdutos(x, itens, cadastrados);
         for (size_t k = ini; k < fim; ++k) {
             const Linha& doc = docs[k];
             x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
@@ -384,7 +409,7 @@ void Bloco_C(ExecucaoSPED& x)
                 registroC116(x, doc);
                 const QString tabela = TabelaDoTipo(t(doc, "TIPOCF"));
                 if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
-                    registrosC170(x, doc, *itens.value(tabela));
+                    registrosC170(x, doc, *itens.value(tabela), cadastrados);
                 registrosC190(x, doc, *itens.value(tabela));
             }
             x.avanca(int(k) + 1, int(docs.size()));

@@ -60,7 +60,6 @@ int LinhaItem::coluna(const QString& nome) const
 
 ColunasItem::ColunasItem(const LinhaItem& l)
     : nbook(l.coluna(QStringLiteral("NBOOK"))),
-      nlivros(l.coluna(QStringLiteral("NLIVROS"))),
       qtde(l.coluna(QStringLiteral("QTDE"))),
       un(l.coluna(QStringLiteral("UN"))),
       tpprod(l.coluna(QStringLiteral("TPPROD"))),
@@ -175,6 +174,17 @@ const std::vector<LinhaItem>& ItensPorChave::de(const std::optional<ChaveItens>&
         return semItens();
     const auto it = porChave_.constFind(*chave);
     return it == porChave_.cend() ? semItens() : it.value();
+}
+
+std::vector<QVariant> ItensPorChave::valoresDe(const QString& coluna) const
+{
+    std::vector<QVariant> lidos;
+    const int c = colunas_ ? colunas_->value(coluna, -1) : -1;
+    if (c < 0)
+        return lidos;
+    for (size_t ini = size_t(c); ini < valores_.size(); ini += size_t(largura_))
+        lidos.push_back(valores_[ini]);
+    return lidos;
 }
 
 const std::vector<LinhaItem>& ItensPorChave::deQualquerParte(const std::optional<ChaveItens>& chave) const

@@ -61,7 +61,7 @@ private:
 // one of its rows (-1 for a column its selection has not).
 struct ColunasItem {
     explicit ColunasItem(const LinhaItem& l);
-    int nbook, nlivros, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
+    int nbook, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
         vst, baseipi, aliqipi, vipi, cstipi, cstpis, cstcofins, vpis, vcofins, pis, cofins, vlvenda, op, vfrete, vseg,
         voutro, ordem;
 };
@@ -76,6 +76,9 @@ public:
 
     // The rows of one key, in the statement's order.
     const std::vector<LinhaItem>& de(const std::optional<ChaveItens>& chave) const;
+    // Every row's value of a column (upper-case name), in the statement's order; none
+    // when the selection has no such column.
+    std::vector<QVariant> valoresDe(const QString& coluna) const;
     // The rows of one key whatever their party.
     const std::vector<LinhaItem>& deQualquerParte(const std::optional<ChaveItens>& chave) const;
 
