@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nvx::fiscal_export::sped {
@@ -92,10 +93,18 @@ std::vector<Linha> documentos(ExecucaoSPED& x)
         l.insert(QStringLiteral("DTCAD"), l.value(QStringLiteral("DTEMISSAO")));
         docs.push_back(std::move(l));
     }
-    std::stable_sort(docs.begin(), docs.end(), [](const Linha& a, const Linha& b) {
-        return a.value(QStringLiteral("NF")).toLongLong() < b.value(QStringLiteral("NF")).toLongLong();
-    });
-    return docs;
+    // Each number taken once, not at every comparison.
+    std::vector<std::pair<qlonglong, size_t>> porNumero;
+    porNumero.reserve(docs.size());
+    for (size_t k = 0; k < docs.size(); ++k)
+        porNumero.emplace_back(docs[k].value(QStringLiteral("NF")).toLongLong(), k);
+    std::stable_sort(porNumero.begin(), porNumero.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Linha> emOrdem;
+    emOrdem.reserve(docs.size());
+    for (const auto& [nf, k] : porNumero)
+        emOrdem.push_back(std::move(docs[k]));
+    return emOrdem;
 }
 
 QString codSit(const QString& status)
