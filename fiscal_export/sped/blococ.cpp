@@ -192,11 +192,10 @@ const QString kColunasC170 = QStringLiteral(
     "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
     "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
     "MOV.COFINS, MOV.VLVENDA");
-// The columns C190 sums besides those, and each item's place in the order C190 groups
-// them by (the database's order of CST, CFOP and rate, found in the same statement).
-const QString kColunasC190 = QStringLiteral(
-    "CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, ROW_NUMBER() OVER (ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS) AS "
-    "K_ORDEM");
+// The columns C190 sums besides those, and each item's order and own number, by which
+// C170 puts a document's items back in their order.
+const QString kColunasC190 =
+    QStringLiteral("CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, MOV.NPED AS K_NPED, MOV.NREG AS K_NREG");
 
 // The items of a stretch of the period's documents, one statement per item table: the
 // orders whose invoice number lies in the stretch and belongs to a document of the
@@ -236,10 +235,12 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
     ItensDoTrecho itens;
+    // In the order C190 groups them by (the database's order of CST, CFOP and rate),
+    // one sort for both records: C170 sorts a document's few items by their numbers.
     for (const QString& tabela : std::as_const(tabelas))
-        itens.insert(tabela, std::make_shared<ItensPorChave>(
-                                 ItensPorChave::DoTrecho(x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190,
-                                                         numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
+        itens.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                                 x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190, numeros, notas, v,
+                                 QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS, MOV.NPED, MOV.NREG"))));
     return itens;
 }
 
@@ -248,16 +249,23 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
     const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
     const bool reversao = natureza999(doc);
-    const std::vector<LinhaItem>& linhas = itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"),
-                                                                     t(doc, "TPNF"), t(doc, "CLIFORN"), es));
-    if (linhas.empty())
+    const std::vector<LinhaItem>& lidas = itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"),
+                                                                    t(doc, "TPNF"), t(doc, "CLIFORN"), es));
+    if (lidas.empty())
         return;
-    const ColunasItem k(linhas.front());
+    const ColunasItem k(lidas.front());
+    // The items in their order and number (NREG is the items' key).
+    std::vector<std::pair<std::pair<qlonglong, qlonglong>, const LinhaItem*>> emOrdem;
+    emOrdem.reserve(lidas.size());
+    for (const LinhaItem& i : lidas)
+        emOrdem.push_back({{i[k.npedItem].toLongLong(), i[k.nreg].toLongLong()}, &i});
+    std::sort(emOrdem.begin(), emOrdem.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const QString pedido = t(doc, "NPED"), tipoCF = t(doc, "TIPOCF");
     const QString natOp = x.contmatic() ? t(doc, "NATOP") : QString();
     const QString ondeCST = QStringLiteral("no pedido ") + pedido;
     int item = 0;
-    for (const LinhaItem& i : linhas) {
+    for (const auto& [numero, linha] : emOrdem) {
+        const LinhaItem& i = *linha;
         ++item;
         x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3").arg(pedido, tipoCF, i.texto(k.nbook).toUpper()));
         bool negativo = false;
@@ -361,15 +369,13 @@ void registrosC190(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
     // document its own party's items, of the order's direction.
     const bool nfce = t(doc, "TPNF") == QLatin1String("NC");
     const QString es = !nfce && t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-    std::vector<LinhaItem> linhas =
+    const std::vector<LinhaItem>& linhas =
         nfce ? itens.deQualquerParte(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), QStringLiteral("NC"),
                                                       QStringLiteral(""), QStringLiteral("S")))
              : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"), t(doc, "CLIFORN"), es));
     if (linhas.empty())
         return;
     const ColunasItem k(linhas.front());
-    std::sort(linhas.begin(), linhas.end(),
-              [&k](const LinhaItem& a, const LinhaItem& b) { return a[k.ordem].toLongLong() < b[k.ordem].toLongLong(); });
     // Orders of operation "0" count only for a reversal.
     const bool todasAsOperacoes = !nfce && natureza999(doc);
     std::vector<GrupoC190> grupos;

@@ -88,7 +88,8 @@ ColunasItem::ColunasItem(const LinhaItem& l)
       vfrete(l.coluna(QStringLiteral("VFRETE"))),
       vseg(l.coluna(QStringLiteral("VSEG"))),
       voutro(l.coluna(QStringLiteral("VOUTRO"))),
-      ordem(l.coluna(QStringLiteral("K_ORDEM")))
+      npedItem(l.coluna(QStringLiteral("K_NPED"))),
+      nreg(l.coluna(QStringLiteral("K_NREG")))
 {
 }
 

@@ -63,7 +63,7 @@ struct ColunasItem {
     explicit ColunasItem(const LinhaItem& l);
     int nbook, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
         vst, baseipi, aliqipi, vipi, cstipi, cstpis, cstcofins, vpis, vcofins, pis, cofins, vlvenda, op, vfrete, vseg,
-        voutro, ordem;
+        voutro, npedItem, nreg;
 };
 
 class ItensPorChave {
