@@ -237,10 +237,12 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     ItensDoTrecho itens;
     // In the order C190 groups them by (the database's order of CST, CFOP and rate),
     // one sort for both records: C170 sorts a document's few items by their numbers.
+    // Nothing breaks the ties: they are many, and the server's sort compares its
+    // case-blind texts of equal rows cheaply only when nothing follows them.
     for (const QString& tabela : std::as_const(tabelas))
         itens.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
                                  x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190, numeros, notas, v,
-                                 QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS, MOV.NPED, MOV.NREG"))));
+                                 QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
     return itens;
 }
 
