@@ -155,12 +155,13 @@ void listasDosDocumentos(ExecucaoSPED& x, const std::vector<QVariantMap>& docs)
     constexpr size_t porLeitura = 1000;
     EstadoExportacao& e = x.e;
     std::vector<size_t> porNumero;
-    for (size_t k = 0; k < docs.size(); ++k)
+    std::vector<qlonglong> nf(docs.size());
+    for (size_t k = 0; k < docs.size(); ++k) {
+        nf[k] = docs[k].value(QStringLiteral("NF")).toLongLong();
         if (!(docs[k].value(QStringLiteral("NOSSANF")).toBool() && txt(docs[k], "SERIE") != QLatin1String("D") && x.sefaz()))
             porNumero.push_back(k);
-    std::stable_sort(porNumero.begin(), porNumero.end(), [&](size_t a, size_t b) {
-        return docs[a].value(QStringLiteral("NF")).toLongLong() < docs[b].value(QStringLiteral("NF")).toLongLong();
-    });
+    }
+    std::stable_sort(porNumero.begin(), porNumero.end(), [&nf](size_t a, size_t b) { return nf[a] < nf[b]; });
     QVariantList valores{e.inicio, e.fim};
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.ES <> 'C' AND NF.TPNF <> 'CF'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), valores);

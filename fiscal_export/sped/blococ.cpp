@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nvx::fiscal_export::sped {
@@ -92,10 +93,18 @@ std::vector<Linha> documentos(ExecucaoSPED& x)
         l.insert(QStringLiteral("DTCAD"), l.value(QStringLiteral("DTEMISSAO")));
         docs.push_back(std::move(l));
     }
-    std::stable_sort(docs.begin(), docs.end(), [](const Linha& a, const Linha& b) {
-        return a.value(QStringLiteral("NF")).toLongLong() < b.value(QStringLiteral("NF")).toLongLong();
-    });
-    return docs;
+    // Each number taken once, not at every comparison.
+    std::vector<std::pair<qlonglong, size_t>> porNumero;
+    porNumero.reserve(docs.size());
+    for (size_t k = 0; k < docs.size(); ++k)
+        porNumero.emplace_back(docs[k].value(QStringLiteral("NF")).toLongLong(), k);
+    std::stable_sort(porNumero.begin(), porNumero.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Linha> emOrdem;
+    emOrdem.reserve(docs.size());
+    for (const auto& [nf, k] : porNumero)
+        emOrdem.push_back(std::move(docs[k]));
+    return emOrdem;
 }
 
 QString codSit(const QString& status)
@@ -179,20 +188,40 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
 
 // The columns C170 reads of an item.
 const QString kColunasC170 = QStringLiteral(
-    "MOV.NBOOK, (SELECT COUNT(*) FROM LIVROS LIV WHERE LIV.NBOOK = MOV.NBOOK) AS NLIVROS, MOV.QTDE, MOV.UN, MOV.TPPROD, "
+    "MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, "
     "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
     "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
     "MOV.COFINS, MOV.VLVENDA");
-// The columns C190 sums besides those, and each item's place in the order C190 groups
-// them by (the database's order of CST, CFOP and rate, found in the same statement).
-const QString kColunasC190 = QStringLiteral(
-    "CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, ROW_NUMBER() OVER (ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS) AS "
-    "K_ORDEM");
+// The columns C190 sums besides those, and each item's order and own number, by which
+// C170 puts a document's items back in their order.
+const QString kColunasC190 =
+    QStringLiteral("CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, MOV.NPED AS K_NPED, MOV.NREG AS K_NREG");
 
 // The items of a stretch of the period's documents, one statement per item table: the
 // orders whose invoice number lies in the stretch and belongs to a document of the
 // period, found again by each document's key.
 using ItensDoTrecho = QHash<QString, std::shared_ptr<ItensPorChave>>;
+
+// Whether a product code is in the catalogue, by the code as the columns compare it
+// (LIVROS.NBOOK is its key: a code has one row or none).
+using ProdutosCadastrados = QHash<QString, bool>;
+
+// The stretch's item codes not yet asked, asked of the catalogue in a few statements,
+// so that the month's products are read once rather than once an item.
+void cadastraProdutos(ExecucaoSPED& x, const ItensDoTrecho& itens, ProdutosCadastrados& cadastrados)
+{
+    QStringList novos;
+    for (const std::shared_ptr<ItensPorChave>& tabela : itens)
+        for (const QVariant& v : tabela->valoresDe(QStringLiteral("NBOOK"))) {
+            const QString codigo = v.toString();
+            if (!v.isNull() && !cadastrados.contains(ChaveTexto(codigo))) {
+                cadastrados.insert(ChaveTexto(codigo), false);
+                novos << codigo;
+            }
+        }
+    for (const QVariantMap& l : LinhasDosCodigos(x.c, QStringLiteral("SELECT NBOOK FROM LIVROS WHERE NBOOK IN (%1)"), novos))
+        cadastrados.insert(ChaveTexto(l.value(QStringLiteral("NBOOK")).toString()), true);
+}
 
 ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
@@ -206,28 +235,39 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
     ItensDoTrecho itens;
+    // In the order C190 groups them by (the database's order of CST, CFOP and rate),
+    // one sort for both records: C170 sorts a document's few items by their numbers.
+    // Nothing breaks the ties: they are many, and the server's sort compares its
+    // case-blind texts of equal rows cheaply only when nothing follows them.
     for (const QString& tabela : std::as_const(tabelas))
-        itens.insert(tabela, std::make_shared<ItensPorChave>(
-                                 ItensPorChave::DoTrecho(x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190,
-                                                         numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
+        itens.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                                 x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190, numeros, notas, v,
+                                 QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
     return itens;
 }
 
-void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens)
+void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens, const ProdutosCadastrados& cadastrados)
 {
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
     const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
     const bool reversao = natureza999(doc);
-    const std::vector<LinhaItem>& linhas = itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"),
-                                                                     t(doc, "TPNF"), t(doc, "CLIFORN"), es));
-    if (linhas.empty())
+    const std::vector<LinhaItem>& lidas = itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"),
+                                                                    t(doc, "TPNF"), t(doc, "CLIFORN"), es));
+    if (lidas.empty())
         return;
-    const ColunasItem k(linhas.front());
+    const ColunasItem k(lidas.front());
+    // The items in their order and number (NREG is the items' key).
+    std::vector<std::pair<std::pair<qlonglong, qlonglong>, const LinhaItem*>> emOrdem;
+    emOrdem.reserve(lidas.size());
+    for (const LinhaItem& i : lidas)
+        emOrdem.push_back({{i[k.npedItem].toLongLong(), i[k.nreg].toLongLong()}, &i});
+    std::sort(emOrdem.begin(), emOrdem.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const QString pedido = t(doc, "NPED"), tipoCF = t(doc, "TIPOCF");
     const QString natOp = x.contmatic() ? t(doc, "NATOP") : QString();
     const QString ondeCST = QStringLiteral("no pedido ") + pedido;
     int item = 0;
-    for (const LinhaItem& i : linhas) {
+    for (const auto& [numero, linha] : emOrdem) {
+        const LinhaItem& i = *linha;
         ++item;
         x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3").arg(pedido, tipoCF, i.texto(k.nbook).toUpper()));
         bool negativo = false;
@@ -259,7 +299,9 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
         const QString un = i.texto(k.un);
         QStringList c{QStringLiteral("C170"),
                       QString::number(item).rightJustified(3, QLatin1Char('0')),
-                      i.texto(k.nlivros).toInt() == 1 ? i.texto(k.nbook).toUpper() : QStringLiteral("999999"),
+                      !i[k.nbook].isNull() && cadastrados.value(ChaveTexto(i[k.nbook].toString()))
+                          ? i.texto(k.nbook).toUpper()
+                          : QStringLiteral("999999"),
                       QString(),
                       NumeroSPED(std::fabs(i.numero(k.qtde)), QStringLiteral("#####0.00000")),
                       un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un,
@@ -329,15 +371,13 @@ void registrosC190(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
     // document its own party's items, of the order's direction.
     const bool nfce = t(doc, "TPNF") == QLatin1String("NC");
     const QString es = !nfce && t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-    std::vector<LinhaItem> linhas =
+    const std::vector<LinhaItem>& linhas =
         nfce ? itens.deQualquerParte(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), QStringLiteral("NC"),
                                                       QStringLiteral(""), QStringLiteral("S")))
              : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"), t(doc, "CLIFORN"), es));
     if (linhas.empty())
         return;
     const ColunasItem k(linhas.front());
-    std::sort(linhas.begin(), linhas.end(),
-              [&k](const LinhaItem& a, const LinhaItem& b) { return a[k.ordem].toLongLong() < b[k.ordem].toLongLong(); });
     // Orders of operation "0" count only for a reversal.
     const bool todasAsOperacoes = !nfce && natureza999(doc);
     std::vector<GrupoC190> grupos;
@@ -371,9 +411,11 @@ void Bloco_C(ExecucaoSPED& x)
     const std::vector<Linha> docs = documentos(x);
     x.s.abreBloco(QLatin1Char('C'), !docs.empty() || TemVendasConsumidor(x));
     // The items are read a stretch of documents at a time, which bounds what is held.
+    ProdutosCadastrados cadastrados;
     for (size_t ini = 0; ini < docs.size(); ini += kDocumentosPorLeitura) {
         const size_t fim = std::min(docs.size(), ini + kDocumentosPorLeitura);
         const ItensDoTrecho itens = leItensDoTrecho(x, docs, ini, fim);
+        cadastraProdutos(x, itens, cadastrados);
         for (size_t k = ini; k < fim; ++k) {
             const Linha& doc = docs[k];
             x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
@@ -384,7 +426,7 @@ void Bloco_C(ExecucaoSPED& x)
                 registroC116(x, doc);
                 const QString tabela = TabelaDoTipo(t(doc, "TIPOCF"));
                 if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
-                    registrosC170(x, doc, *itens.value(tabela));
+                    registrosC170(x, doc, *itens.value(tabela), cadastrados);
                 registrosC190(x, doc, *itens.value(tabela));
             }
             x.avanca(int(k) + 1, int(docs.size()));

@@ -2,6 +2,7 @@
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -59,7 +60,6 @@ int LinhaItem::coluna(const QString& nome) const
 
 ColunasItem::ColunasItem(const LinhaItem& l)
     : nbook(l.coluna(QStringLiteral("NBOOK"))),
-      nlivros(l.coluna(QStringLiteral("NLIVROS"))),
       qtde(l.coluna(QStringLiteral("QTDE"))),
       un(l.coluna(QStringLiteral("UN"))),
       tpprod(l.coluna(QStringLiteral("TPPROD"))),
@@ -88,7 +88,8 @@ ColunasItem::ColunasItem(const LinhaItem& l)
       vfrete(l.coluna(QStringLiteral("VFRETE"))),
       vseg(l.coluna(QStringLiteral("VSEG"))),
       voutro(l.coluna(QStringLiteral("VOUTRO"))),
-      ordem(l.coluna(QStringLiteral("K_ORDEM")))
+      npedItem(l.coluna(QStringLiteral("K_NPED"))),
+      nreg(l.coluna(QStringLiteral("K_NREG")))
 {
 }
 
@@ -109,26 +110,31 @@ ItensPorChave::ItensPorChave(db::Connection& c, const QString& sql, const QVaria
     }
     q.finish();
     colunas_ = colunas;
+    largura_ = largura;
     if (largura == 0)
         return;
-    const int kNf = colunas->value(QStringLiteral("K_NF"), -1), kSerie = colunas->value(QStringLiteral("K_SERIE"), -1),
-              kTpnf = colunas->value(QStringLiteral("K_TPNF"), -1), kCliforn = colunas->value(QStringLiteral("K_CLIFORN"), -1),
-              kEs = colunas->value(QStringLiteral("K_ES"), -1);
+    chave_ = {colunas->value(QStringLiteral("K_NF"), -1), colunas->value(QStringLiteral("K_SERIE"), -1),
+              colunas->value(QStringLiteral("K_TPNF"), -1), colunas->value(QStringLiteral("K_CLIFORN"), -1),
+              colunas->value(QStringLiteral("K_ES"), -1)};
     // The views are taken once every value is in place.
-    for (size_t ini = 0; ini < valores_.size(); ini += size_t(largura)) {
+    paraCadaLinha([this](ChaveItens& k, const LinhaItem& linha) { porChave_[k].push_back(linha); });
+}
+
+template <class F>
+void ItensPorChave::paraCadaLinha(F&& f) const
+{
+    for (size_t ini = 0; largura_ > 0 && ini < valores_.size(); ini += size_t(largura_)) {
         LinhaItem linha;
         linha.valores_ = valores_.data() + ini;
         linha.colunas_ = colunas_.get();
-        const QVariant &nf = linha[kNf], &serie = linha[kSerie], &tpnf = linha[kTpnf], &cliforn = linha[kCliforn],
-                       &es = linha[kEs];
+        const QVariant &nf = linha[chave_[0]], &serie = linha[chave_[1]], &tpnf = linha[chave_[2]],
+                       &cliforn = linha[chave_[3]], &es = linha[chave_[4]];
         if (nf.isNull() || serie.isNull() || tpnf.isNull() || cliforn.isNull() || es.isNull())
             continue;
         // The series is compared trimmed, the other texts as stored.
         ChaveItens k{nf.toLongLong(), ChaveTexto(serie.toString().trimmed()), ChaveTexto(tpnf.toString()),
                      ChaveTexto(cliforn.toString()), ChaveTexto(es.toString())};
-        porChave_[k].push_back(linha);
-        k.cliforn.clear();
-        semParte_[k].push_back(linha);
+        f(k, linha);
     }
 }
 
@@ -144,15 +150,21 @@ ItensPorChave ItensPorChave::DoTrecho(ExecucaoSPED& x, const QString& tabela, co
         }
     if (!de)
         return {};
-    // The table is one of the item tables the writers name.
-    QVariantList v{*de, *ate};
+    // The table is one of the item tables the writers name. The documents are looked
+    // for within the stretch's range too, so that the server reads the stretch's
+    // documents rather than the period's for each statement. The file engine, which
+    // plans without statistics, would rather walk every order of the branch by its
+    // index than the stretch by its number: the branch's column is taken out of its
+    // choice ("+", which keeps the column's comparison).
+    QVariantList v{*de, *ate, *de, *ate};
     v << valoresNotas;
     const QString sql = QStringLiteral("SELECT CTR.NF AS K_NF, CTR.SERIE AS K_SERIE, CTR.TPNF AS K_TPNF, CTR.CLIFORN AS "
                                        "K_CLIFORN, CTR.ES AS K_ES, ")
                         + colunas + QStringLiteral(" FROM ") + tabela
                         + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NF BETWEEN ? AND ? AND EXISTS "
-                                         "(SELECT 1 FROM NFISCAL NF WHERE NF.NF = CTR.NF AND")
-                        + condicaoNotas + QStringLiteral(")") + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v)
+                                         "(SELECT 1 FROM NFISCAL NF WHERE NF.NF = CTR.NF AND NF.NF BETWEEN ? AND ? AND")
+                        + condicaoNotas + QStringLiteral(")")
+                        + x.filtroFilial(x.c.dialect().isPostgres() ? QStringLiteral("CTR.FILIAL") : QStringLiteral("+CTR.FILIAL"), v)
                         + QStringLiteral(" ORDER BY ") + ordem;
     return ItensPorChave(x.c, sql, v);
 }
@@ -165,14 +177,34 @@ const std::vector<LinhaItem>& ItensPorChave::de(const std::optional<ChaveItens>&
     return it == porChave_.cend() ? semItens() : it.value();
 }
 
+std::vector<QVariant> ItensPorChave::valoresDe(const QString& coluna) const
+{
+    std::vector<QVariant> lidos;
+    const int c = colunas_ ? colunas_->value(coluna, -1) : -1;
+    if (c < 0)
+        return lidos;
+    for (size_t ini = size_t(c); ini < valores_.size(); ini += size_t(largura_))
+        lidos.push_back(valores_[ini]);
+    return lidos;
+}
+
 const std::vector<LinhaItem>& ItensPorChave::deQualquerParte(const std::optional<ChaveItens>& chave) const
 {
     if (!chave)
         return semItens();
+    // Only the consumer notes look their items up whatever the party: the rows are
+    // indexed so the first time it is asked, in the statement's order.
+    if (!semParte_) {
+        semParte_.emplace();
+        paraCadaLinha([this](ChaveItens& k, const LinhaItem& linha) {
+            k.cliforn.clear();
+            (*semParte_)[k].push_back(linha);
+        });
+    }
     ChaveItens k = *chave;
     k.cliforn.clear();
-    const auto it = semParte_.constFind(k);
-    return it == semParte_.cend() ? semItens() : it.value();
+    const auto it = semParte_->constFind(k);
+    return it == semParte_->cend() ? semItens() : it.value();
 }
 
 } // namespace nvx::fiscal_export::sped

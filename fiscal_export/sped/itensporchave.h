@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,9 +61,9 @@ private:
 // one of its rows (-1 for a column its selection has not).
 struct ColunasItem {
     explicit ColunasItem(const LinhaItem& l);
-    int nbook, nlivros, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
+    int nbook, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
         vst, baseipi, aliqipi, vipi, cstipi, cstpis, cstcofins, vpis, vcofins, pis, cofins, vlvenda, op, vfrete, vseg,
-        voutro, ordem;
+        voutro, npedItem, nreg;
 };
 
 class ItensPorChave {
@@ -75,6 +76,9 @@ public:
 
     // The rows of one key, in the statement's order.
     const std::vector<LinhaItem>& de(const std::optional<ChaveItens>& chave) const;
+    // Every row's value of a column (upper-case name), in the statement's order; none
+    // when the selection has no such column.
+    std::vector<QVariant> valoresDe(const QString& coluna) const;
     // The rows of one key whatever their party.
     const std::vector<LinhaItem>& deQualquerParte(const std::optional<ChaveItens>& chave) const;
 
@@ -87,12 +91,19 @@ public:
                                   const QVariantList& valoresNotas, const QString& ordem);
 
 private:
+    // `f(chave, linha)` for every row whose key has no NULL, in the statement's order.
+    template <class F>
+    void paraCadaLinha(F&& f) const;
+
     // Every row's values one after another, and the column positions; both stay where
     // they are when the object moves, so the rows' views stay valid.
     std::vector<QVariant> valores_;
     std::shared_ptr<const QHash<QString, int>> colunas_;
+    int largura_ = 0;
+    // The positions of K_NF, K_SERIE, K_TPNF, K_CLIFORN and K_ES.
+    std::array<int, 5> chave_{-1, -1, -1, -1, -1};
     QHash<ChaveItens, std::vector<LinhaItem>> porChave_;
-    QHash<ChaveItens, std::vector<LinhaItem>> semParte_;
+    mutable std::optional<QHash<ChaveItens, std::vector<LinhaItem>>> semParte_;
 };
 
 } // namespace nvx::fiscal_export::sped

@@ -21,7 +21,8 @@ QString NumeroSPED(double valor, const QString& padrao)
     // The value as the decimal text of its nearest nine decimals, rounded from that
     // text, so that 2,675 gives 2,68 as it reads and not as the double holds it.
     const bool negativo = valor < 0;
-    const QString exato = QString::number(std::fabs(valor), 'f', 9);
+    // Most amounts of a file are nought: their text without converting a double.
+    const QString exato = valor == 0 ? QStringLiteral("0.000000000") : QString::number(std::fabs(valor), 'f', 9);
     const qsizetype p = exato.indexOf(QLatin1Char('.'));
     // The whole digits and the pattern's decimals, one place left free for a carry.
     QVarLengthArray<char16_t, 48> digitos;
