@@ -33,9 +33,10 @@ void LinhasEstoque::movimenta(const QString& nbook, const QString& di, const Del
             // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
             if (db::isPlainIdentifier(mp))
                 marketplaces_ += QStringLiteral(", ") + mp + QStringLiteral(" = null");
+        movimento_ = kMovimento + marketplaces_;
         marketplacesLidos_ = true;
     }
-    conexao_.exec(kMovimento + marketplaces_, {nbook, filial_, di, d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig,
+    conexao_.exec(movimento_, {nbook, filial_, di, d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig,
                                                d.ev, d.qtsep, agora_});
 }
 

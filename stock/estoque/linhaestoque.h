@@ -36,6 +36,7 @@ private:
     QString filial_;
     QDateTime agora_;
     QString marketplaces_; // ", COD = null" for each valid code
+    QString movimento_;    // the movement's statement with them, made once
     bool marketplacesLidos_ = false;
 };
 
