@@ -141,7 +141,12 @@ ResultadoBalanco AjusteBal(db::Connection& conn, bool deposito, int folha,
             if (c.move != 0) {
                 DeltasEstoque d;
                 (deposito ? d.dp : d.disp) = c.move * qtde;
-                estoque.movimenta(l.nbook, l.di, d);
+                // A row read under the lock moves by a plain update; a counted-only
+                // product's row is created.
+                if (l.semLinha)
+                    estoque.movimenta(l.nbook, l.di, d);
+                else
+                    estoque.movimentaExistente(l.nbook, l.di, d);
             }
             ++r.itens;
             if (progresso)
