@@ -15,6 +15,7 @@
 #include "platform/testing/scriptedui.h"
 #include "stock/balanco/ajustebalanco.h"
 #include "stock/balanco/estadobalanco.h"
+#include "stock/lancamento/lancamentoestoque.h"
 #include "stock/balanco/relatoriosbalanco.h"
 #include "stock/balanco/tfrmctg.h"
 #include "stock/balanco/tfrmrdifbal.h"
@@ -81,38 +82,54 @@ const char* meta(bool atingida)
 }
 
 // The same writes as the adjustment of the place, by plain prepared statements in one
-// transaction, committed: two headers for the shop (four for the deposit), one item
-// per product (two for the deposit) and one stock move per product (an insert for a
-// product without a row). Answers its time; then, untimed, every write is undone.
+// transaction, committed: two headers for the shop (four for the deposit), valued once
+// their items are in; one item per product (two for the deposit) with every column
+// the adjustment writes (value cut to cents, publisher's short name); one stock move
+// per product (an insert for a product without a row). Answers its time; then,
+// untimed, every write is undone.
 double baseline(db::Connection& c, bool deposito, const stock::SelecaoBalanco& sel)
 {
     QElapsedTimer t;
     t.start();
     db::Transaction transacao(c);
-    QSqlQuery cab(c.database()), item(c.database()), move(c.database()), cria(c.database());
-    cab.prepare(QStringLiteral("insert into ctr (nped, op, es, cliforn, filial, tipo, obs, usuario, dtped) values (?, ?, ?, ?, '001', 'X', 'Ajuste de Estoque', 'BENCH', ?)"));
-    item.prepare(QStringLiteral("insert into movfil (nped, filial, nbook, qtde, di, tpprod, prcusto, prlista, prunit, vlvenda) values (?, '001', ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery cab(c.database()), item(c.database()), move(c.database()), cria(c.database()), valor(c.database());
+    cab.prepare(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, filial, usuario, hora, dtped, dt_docto, obs, vlped) "
+                               "values (?, ?, ?, ?, 'X', '001', 'BENCH', ?, ?, ?, 'Ajuste de Estoque', 0)"));
+    item.prepare(QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, prlista, prunit, "
+                                "prcusto, desconto, vlvenda) values (?, ?, ?, '001', ?, 0, ?, ?, ?, ?, ?, ?, 0, ?)"));
     move.prepare(deposito ? QStringLiteral("update estoque set dp = dp + ?, dtatu = ?, atualizar = 'S' where nbook = ? and filial = '001'")
                           : QStringLiteral("update estoque set disp = disp + ?, dtatu = ?, atualizar = 'S' where nbook = ? and filial = '001'"));
     cria.prepare(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, ev, qtsep, atualizar, dtatu) values (?, '001', ?, ?, ?, 0, 0, 0, 0, 0, 0, 'S', ?)"));
+    valor.prepare(QStringLiteral("update ctr set vlped = ? where nped = ?"));
     const QDateTime agora = QDateTime::currentDateTime();
+    const QString hora = agora.toString(QStringLiteral("hh:mm")), momento = c.toDb(agora).toString();
     const int base = c.scalar(QStringLiteral("select coalesce(max(nped), 0) from ctr")).toInt();
+    // Raising: B (into the shop), 9 (shop to deposit); lowering: C (out of the shop), A (deposit to shop).
     const QStringList ops = deposito ? QStringList{QStringLiteral("B"), QStringLiteral("9"), QStringLiteral("C"), QStringLiteral("A")}
                                      : QStringList{QStringLiteral("B"), QStringLiteral("C")};
+    const QStringList ess = deposito ? QStringList{QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("E")}
+                                     : QStringList{QStringLiteral("E"), QStringLiteral("S")};
     for (int i = 0; i < ops.size(); ++i)
-        bench::exige(cab, {base + 1 + i, ops[i], ops[i] == QLatin1String("B") || ops[i] == QLatin1String("A") ? QStringLiteral("E") : QStringLiteral("S"),
-                           ops[i] == QLatin1String("9") || ops[i] == QLatin1String("A") ? QStringLiteral("DP") : QStringLiteral("001"), agora});
+        bench::exige(cab, {base + 1 + i, ops[i], ess[i], ops[i] == QLatin1String("9") || ops[i] == QLatin1String("A") ? QStringLiteral("DP") : QStringLiteral("001"),
+                           hora, momento, momento});
+    std::vector<double> valores(ops.size(), 0.0);
     for (const stock::LinhaBalanco& l : sel.linhas) {
         const int q = std::abs(l.contado - l.estoque);
         const bool entra = l.contado > l.estoque;
-        const int nped = base + 1 + (deposito ? (entra ? 0 : 2) : (entra ? 0 : 1));
-        for (int par = 0; par < (deposito ? 2 : 1); ++par)
-            bench::exige(item, {nped + par, l.nbook, q, l.di, l.tpprod, l.prcusto, l.list, l.list, q * l.list});
+        const int primeiro = deposito ? (entra ? 0 : 2) : (entra ? 0 : 1);
+        const QVariant shortn = l.shortn.isNull() ? QVariant() : QVariant(l.shortn);
+        for (int par = 0; par < (deposito ? 2 : 1); ++par) {
+            bench::exige(item, {base + 1 + primeiro + par, l.nbook, ess[primeiro + par], q, l.di, l.tpprod, shortn, l.list,
+                                l.list, l.prcusto, stock::ValorCentavos(q, l.list)});
+            valores[primeiro + par] += q * l.list;
+        }
         if (l.semLinha)
-            bench::exige(cria, {l.nbook, l.di, deposito ? 0 : l.contado, deposito ? l.contado : 0, agora});
+            bench::exige(cria, {l.nbook, l.di, deposito ? 0 : l.contado, deposito ? l.contado : 0, momento});
         else
-            bench::exige(move, {l.contado - l.estoque, agora, l.nbook});
+            bench::exige(move, {l.contado - l.estoque, momento, l.nbook});
     }
+    for (int i = 0; i < ops.size(); ++i)
+        bench::exige(valor, {valores[i], base + 1 + i});
     transacao.commit();
     const double s = segundos(t.nsecsElapsed());
     db::Transaction desfaz(c);

@@ -9,12 +9,44 @@
 #include "stock/lancamento/lancamentoestoque.h"
 
 #include <QSqlQuery>
+#include <vector>
 
 namespace nvx::stock {
 
 namespace {
 
 const QString kObs = QStringLiteral("Ajuste de Estoque");
+
+// On the file engine a statement that may fail after changing rows (an insert that
+// fires a trigger, an insert ... on conflict) copies the pages it changes to a
+// statement journal, emptied when the statement ends. The engine moves that journal
+// to a temporary file once one statement has written more than a few pages to it,
+// and from then on every such statement of the transaction writes its pages to the
+// file, two system calls a page. An adjustment runs one or two of them per item:
+// its journals stay in memory for the transaction (each is no larger than the pages
+// one statement touches). The setting is taken when the transaction begins and put
+// back after it, committed or not; inside a caller's transaction it is left alone.
+class JornaisEmMemoria {
+public:
+    explicit JornaisEmMemoria(db::Connection& conn) : conn_(conn)
+    {
+        if (conn.backend() != db::Backend::SQLite || conn.inTransaction())
+            return;
+        antes_ = conn.scalar(QStringLiteral("pragma temp_store"));
+        conn.exec(QStringLiteral("pragma temp_store = memory"));
+    }
+    ~JornaisEmMemoria()
+    {
+        if (antes_.isValid())
+            conn_.tryExec(QStringLiteral("pragma temp_store = %1").arg(antes_.toInt()));
+    }
+    JornaisEmMemoria(const JornaisEmMemoria&) = delete;
+    JornaisEmMemoria& operator=(const JornaisEmMemoria&) = delete;
+
+private:
+    db::Connection& conn_;
+    QVariant antes_;
+};
 
 } // namespace
 
@@ -60,51 +92,71 @@ ResultadoBalanco AjusteBal(db::Connection& conn, bool deposito, int folha,
                            const std::function<void(int, int)>& progresso)
 {
     const QString filial = core::principal().vFilial;
+    const JornaisEmMemoria jornais(conn);
     db::Transaction t(conn);
     const SelecaoBalanco sel = SelecionaBalanco(conn, filial, deposito, folha, true);
     ResultadoBalanco r;
     r.foraDoBalanco = sel.foraDoBalanco;
-    QList<const LinhaBalanco*> entradas, saidas;
+    bool sobem = false, descem = false;
     for (const LinhaBalanco& l : sel.linhas)
-        (l.contado > l.estoque ? entradas : saidas) << &l;
+        (l.contado > l.estoque ? sobem : descem) = true;
     const int total = (deposito ? 2 : 1) * int(sel.linhas.size());
     LinhasEstoque estoque(conn, filial);
-    // One header with its items; `move` is the change of DISP or DP per unit of the item,
+    // A header with its items: `move` is the change of DISP or DP per unit of its items,
     // 0 for the shop side of a deposit pair.
-    const auto cabecalho = [&](const QList<const LinhaBalanco*>& linhas, const char* op, const char* es,
-                               const QString& cliforn, int move) {
-        if (linhas.isEmpty())
-            return;
-        const int nped = CabecalhoAjuste(conn, QString::fromLatin1(op), QString::fromLatin1(es), kObs, cliforn);
+    struct Cabecalho {
+        QString op, es, cliforn;
+        int move;
+        int nped = 0;
         double valor = 0;
-        for (const LinhaBalanco* l : linhas) {
-            const int qtde = std::abs(l->contado - l->estoque);
-            const ProdutoEstoque p{l->nbook, l->di, l->tpprod, l->moeda, l->list, l->list, l->prcusto, true, l->shortn};
-            valor += ItemAjuste(conn, nped, p, QString::fromLatin1(es), qtde, l->list);
-            if (move != 0) {
+    };
+    // Raising the deposit: into the shop, then from the shop to the deposit; lowering
+    // it: out of the shop, then from the deposit into the shop. DISP stays as it is.
+    const QString dp = QStringLiteral("DP");
+    const auto cab = [](const char* op, const char* es, const QString& cliforn, int move) {
+        return Cabecalho{QString::fromLatin1(op), QString::fromLatin1(es), cliforn, move};
+    };
+    std::vector<Cabecalho> sobe, desce;
+    if (!deposito) {
+        sobe = {cab("B", "E", QString(), 1)};
+        desce = {cab("C", "S", QString(), -1)};
+    } else {
+        sobe = {cab("B", "E", QString(), 0), cab("9", "S", dp, 1)};
+        desce = {cab("C", "S", QString(), 0), cab("A", "E", dp, -1)};
+    }
+    // Headers only for the side that gets items, numbered in the order above; then the
+    // items of every header in one walk by product code, over the stock rows in the
+    // order they were locked and read.
+    for (auto* lado : {&sobe, &desce})
+        for (Cabecalho& c : *lado)
+            if (lado == &sobe ? sobem : descem) {
+                c.nped = CabecalhoAjuste(conn, c.op, c.es, kObs, c.cliforn);
+                r.npeds << c.nped;
+            }
+    for (const LinhaBalanco& l : sel.linhas) {
+        const int qtde = std::abs(l.contado - l.estoque);
+        const ProdutoEstoque p{l.nbook, l.di, l.tpprod, l.moeda, l.list, l.list, l.prcusto, true, l.shortn};
+        for (Cabecalho& c : l.contado > l.estoque ? sobe : desce) {
+            c.valor += ItemAjuste(conn, c.nped, p, c.es, qtde, l.list);
+            if (c.move != 0) {
                 DeltasEstoque d;
-                (deposito ? d.dp : d.disp) = move * qtde;
-                estoque.movimenta(l->nbook, l->di, d);
+                (deposito ? d.dp : d.disp) = c.move * qtde;
+                // A row read under the lock moves by a plain update; a counted-only
+                // product's row is created.
+                if (l.semLinha)
+                    estoque.movimenta(l.nbook, l.di, d);
+                else
+                    estoque.movimentaExistente(l.nbook, l.di, d);
             }
             ++r.itens;
             if (progresso)
                 progresso(r.itens, total);
         }
-        conn.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped});
-        r.npeds << nped;
-    };
-    const QString dp = QStringLiteral("DP");
-    if (!deposito) {
-        cabecalho(entradas, "B", "E", QString(), 1);
-        cabecalho(saidas, "C", "S", QString(), -1);
-    } else {
-        // Raising the deposit: into the shop, then from the shop to the deposit; lowering
-        // it: out of the shop, then from the deposit into the shop. DISP stays as it is.
-        cabecalho(entradas, "B", "E", QString(), 0);
-        cabecalho(entradas, "9", "S", dp, 1);
-        cabecalho(saidas, "C", "S", QString(), 0);
-        cabecalho(saidas, "A", "E", dp, -1);
     }
+    for (auto* lado : {&sobe, &desce})
+        for (const Cabecalho& c : *lado)
+            if (c.nped != 0)
+                conn.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {c.valor, c.nped});
     t.commit();
     return r;
 }

@@ -17,6 +17,10 @@ const QString kMovimento = QStringLiteral(
     "ev = estoque.ev + excluded.ev, qtsep = estoque.qtsep + excluded.qtsep, "
     "dtatu = excluded.dtatu, atualizar = 'S'");
 
+const QString kAtualizacao = QStringLiteral(
+    "update estoque set disp = disp + ?, dp = dp + ?, reserva = reserva + ?, qtped = qtped + ?, exame = exame + ?, "
+    "consig = consig + ?, ev = ev + ?, qtsep = qtsep + ?, dtatu = ?, atualizar = 'S'");
+
 } // namespace
 
 LinhasEstoque::LinhasEstoque(db::Connection& conexao, const QString& filial)
@@ -24,19 +28,35 @@ LinhasEstoque::LinhasEstoque(db::Connection& conexao, const QString& filial)
 {
 }
 
-void LinhasEstoque::movimenta(const QString& nbook, const QString& di, const DeltasEstoque& d)
+void LinhasEstoque::leMarketplaces()
 {
     // The marketplace marks are read on the first movement only: a row merely made
     // sure of clears none.
-    if (!marketplacesLidos_) {
-        for (const QString& mp : Bib::CodigosMarketplace(conexao_))
-            // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
-            if (db::isPlainIdentifier(mp))
-                marketplaces_ += QStringLiteral(", ") + mp + QStringLiteral(" = null");
-        marketplacesLidos_ = true;
-    }
-    conexao_.exec(kMovimento + marketplaces_, {nbook, filial_, di, d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig,
-                                               d.ev, d.qtsep, agora_});
+    if (marketplacesLidos_)
+        return;
+    for (const QString& mp : Bib::CodigosMarketplace(conexao_))
+        // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
+        if (db::isPlainIdentifier(mp))
+            marketplaces_ += QStringLiteral(", ") + mp + QStringLiteral(" = null");
+    movimento_ = kMovimento + marketplaces_;
+    atualizacao_ = kAtualizacao + marketplaces_ + QStringLiteral(" where nbook = ? and filial = ?");
+    marketplacesLidos_ = true;
+}
+
+void LinhasEstoque::movimenta(const QString& nbook, const QString& di, const DeltasEstoque& d)
+{
+    leMarketplaces();
+    conexao_.exec(movimento_, {nbook, filial_, di, d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig, d.ev, d.qtsep,
+                               agora_});
+}
+
+void LinhasEstoque::movimentaExistente(const QString& nbook, const QString& di, const DeltasEstoque& d)
+{
+    leMarketplaces();
+    if (conexao_.exec(atualizacao_, {d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig, d.ev, d.qtsep, agora_, nbook,
+                                     filial_})
+        == 0)
+        movimenta(nbook, di, d);
 }
 
 void LinhasEstoque::garante(const QString& nbook, const QString& di)

@@ -27,15 +27,24 @@ public:
     // over zero and the product's DI; an existing one adds them. DTATU is stamped,
     // ATUALIZAR set to "S" and the marketplace columns cleared in the same statement.
     void movimenta(const QString& nbook, const QString& di, const DeltasEstoque& d);
+    // The same movement of a row the caller has read (on the server, locked): a plain
+    // update adding the deltas, with the same stamp, flag and marks, which the file
+    // engine runs for less than the insert; a row not there after all is created as
+    // movimenta creates it.
+    void movimentaExistente(const QString& nbook, const QString& di, const DeltasEstoque& d);
     // Creates the product's row with every quantity 0 and the DI when missing; an
     // existing row is left as it is.
     void garante(const QString& nbook, const QString& di);
 
 private:
+    void leMarketplaces();
+
     db::Connection& conexao_;
     QString filial_;
     QDateTime agora_;
     QString marketplaces_; // ", COD = null" for each valid code
+    QString movimento_;    // the movement's statements with them, made once
+    QString atualizacao_;
     bool marketplacesLidos_ = false;
 };
 

@@ -76,18 +76,21 @@ double ItemAjuste(db::Connection& c, int nped, const ProdutoEstoque& p, const QS
     const double unitario = preco * taxa;
     const double valor = ValorCentavos(qtde, unitario);
     // The publisher's short name, unless the caller read it, is read by the insert
-    // itself: one statement per item.
-    const QString colunas = QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, "
-                                           "prlista, prunit, prcusto, desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, ");
+    // itself: one statement per item. The texts are made once: a run of many items
+    // finds its prepared statement by them.
+    static const QString colunas = QStringLiteral(
+        "insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, prlista, prunit, prcusto, "
+        "desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, ");
+    static const QString comShortn = colunas + QStringLiteral("?, ?, ?, ?, 0, ?)");
+    static const QString lendoShortn =
+        colunas + QStringLiteral("(select e.shortn from livros l join editoras e on e.codigo = l.publisher "
+                                 "where l.nbook = ?), ?, ?, ?, 0, ?)");
     if (p.shortnLido)
-        c.exec(colunas + QStringLiteral("?, ?, ?, ?, 0, ?)"),
-               {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod,
-                p.shortn.isNull() ? QVariant() : QVariant(p.shortn), unitario, unitario, p.prcusto * taxa, valor});
+        c.exec(comShortn, {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod,
+                           p.shortn.isNull() ? QVariant() : QVariant(p.shortn), unitario, unitario, p.prcusto * taxa, valor});
     else
-        c.exec(colunas + QStringLiteral("(select e.shortn from livros l join editoras e on e.codigo = l.publisher "
-                                        "where l.nbook = ?), ?, ?, ?, 0, ?)"),
-               {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.nbook, unitario, unitario,
-                p.prcusto * taxa, valor});
+        c.exec(lendoShortn, {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.nbook, unitario,
+                             unitario, p.prcusto * taxa, valor});
     return qtde * unitario;
 }
 

@@ -51,6 +51,20 @@ TEST_P(LinhaEstoqueTest, EachColumnMovesByItsDeltaAndTheRowIsFlagged)
     // The existing row keeps its DI; the product table is untouched by the odd code.
     EXPECT_EQ(scalar("select di from estoque where nbook = '000001'").toString(), QStringLiteral("I"));
     EXPECT_EQ(conta("select count(*) from estoque"), 2);
+
+    // A row the caller has read moves by a plain update with the same flag and marks;
+    // one that is not there after all is created with the product's DI.
+    exec("update estoque set ml = 1, atualizar = 'T', dtatu = null");
+    lote.movimentaExistente(QStringLiteral("000001"), QStringLiteral("D"), {5, 1});
+    lote.movimentaExistente(QStringLiteral("000003"), QStringLiteral("I"), {0, 0, 4});
+    EXPECT_EQ(coluna("disp"), 3);
+    EXPECT_EQ(coluna("dp"), 3);
+    EXPECT_EQ(coluna("qtsep"), -2);
+    EXPECT_TRUE(scalar("select ml from estoque where nbook = '000001'").isNull());
+    EXPECT_EQ(coluna("reserva", "000003"), 4);
+    EXPECT_EQ(scalar("select di from estoque where nbook = '000003'").toString(), QStringLiteral("I"));
+    EXPECT_EQ(conta("select count(*) from estoque where atualizar = 'S' and dtatu is not null and nbook <> '000002'"), 2);
+    EXPECT_EQ(scalar("select atualizar from estoque where nbook = '000002'").toString(), QStringLiteral("T"));
 }
 
 TEST_P(LinhaEstoqueTest, TheOriginFlagFollowsTheCurrencyCode)

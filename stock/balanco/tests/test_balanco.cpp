@@ -107,6 +107,9 @@ TEST_P(BalancoTest, AFailureKeepsNothingOfTheAdjustment)
     EXPECT_EQ(col("disp", 1), 5);
     EXPECT_EQ(conta("select count(*) from ctr"), 0);
     EXPECT_EQ(conta("select count(*) from movfil"), 0);
+    // The file engine's temporary storage, kept in memory for the run, is put back.
+    if (conn().backend() == nvx::db::Backend::SQLite)
+        EXPECT_EQ(scalar("pragma temp_store").toInt(), 0);
     nvx::testing::RemoveFalhaItemMovfil(conn());
 }
 
