@@ -154,8 +154,11 @@ QString ProximoCodigoCliente()
     const QString cliente = QStringLiteral("C");
     std::optional<qint64> n = tomaNumero(c, cliente + b, [&](qint64 ultimo) -> std::optional<qint64> {
         const std::optional<qint64> proximo = proximoDaSerie(c, cliente, b, ultimo);
-        // A code some customer already holds sends the new one to the overflow series.
-        if (proximo && AbreCliforn(cliente, QString::number(*proximo)))
+        // A code some customer already holds sends the new one to the overflow series
+        // (asked by its key alone: a shop file creates hundreds of customers).
+        if (proximo && c.scalar(QStringLiteral("select 1 from cliforn where codigo=? and tipo=?"),
+                                {QString::number(*proximo), cliente})
+                           .isValid())
             return std::nullopt;
         return proximo;
     });

@@ -21,6 +21,7 @@ struct EnderecoSite {
     QString endereco, numero, complemento, bairro, cidade, cep, uf, telefone;
     QString regiaoExterior; // appended to the city of a foreign address
     int pais = 0;           // above 0: a foreign address, UF "EX"
+    friend bool operator==(const EnderecoSite&, const EnderecoSite&) = default;
 };
 
 struct ClienteSite {
@@ -34,6 +35,7 @@ struct ClienteSite {
     bool semTelefones = false; // the shop gives no phones nor e-mail: TELRES, CELULAR, EMAIL left alone
     bool buscaPorNomes = false; // without a document, found by NOME and CONTATO
     EnderecoSite entrega; // contato empty: no delivery address
+    friend bool operator==(const ClienteSite&, const ClienteSite&) = default;
 };
 
 struct GravacaoClienteSite {

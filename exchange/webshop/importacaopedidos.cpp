@@ -6,6 +6,7 @@
 #include "core/sistema/tdm.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
 #include "exchange/webshop/arquivopedidos.h"
+#include "exchange/webshop/clientesgravados.h"
 #include "exchange/webshop/colunassite.h"
 #include "exchange/webshop/statussite.h"
 #include "platform/db/sqlparams.h"
@@ -215,18 +216,25 @@ private:
         const ClienteArquivo& cli = b.cliente;
         entrega_ = 0;
         if (distribuidor_) {
-            const QVariant descn = c_.scalar(QStringLiteral("select coalesce(descn, 0) from cliforn where tipo='C' and codigo=?"),
-                                             {cli.codigoSite});
-            if (!descn.isValid() || descn.isNull())
-                throw FalhaSite{QStringLiteral("Cliente %1 do pedido %2 não cadastrado").arg(cli.codigoSite).arg(b.pedido.nsite)};
+            // The distributor's customers are only read: each once for the file.
+            auto achado = distribuidos_.constFind(cli.codigoSite);
+            if (achado == distribuidos_.constEnd()) {
+                const QVariant descn = c_.scalar(
+                    QStringLiteral("select coalesce(descn, 0) from cliforn where tipo='C' and codigo=?"), {cli.codigoSite});
+                if (!descn.isValid() || descn.isNull())
+                    throw FalhaSite{
+                        QStringLiteral("Cliente %1 do pedido %2 não cadastrado").arg(cli.codigoSite).arg(b.pedido.nsite)};
+                achado = distribuidos_.insert(cli.codigoSite,
+                                              {descn.toDouble(), Bib::NomeCliforn(cli.codigoSite, QStringLiteral("C"))});
+            }
             cliente_ = cli.codigoSite;
-            descn_ = descn.toDouble();
-            nomeCliente_ = Bib::NomeCliforn(cliente_, QStringLiteral("C"));
+            descn_ = achado->first;
+            nomeCliente_ = achado->second;
             return;
         }
         GravacaoClienteSite g;
         try {
-            g = GravaClienteSite(c_, cli);
+            g = clientes_.grava(c_, cli);
         } catch (const std::invalid_argument& e) {
             throw FalhaSite{QStringLiteral("Ocorreu um problema na gravação do cliente %1 %2\rLinha %3: %4\rPedir ajuda ao "
                                            "Suporte Técnico")
@@ -474,8 +482,11 @@ private:
 
     void aplicaStatus(const StatusArquivo& s)
     {
-        // The order's row locked first; a number on two orders is passed over.
-        if (c_.exec(QStringLiteral("update ctrped set stsite=stsite where nsite=?"), {s.nsite}) != 1)
+        // The order's row locked first; a number on two orders is passed over. On SQLite
+        // the file's transaction already holds the database's write lock (it wrote the
+        // company row), so nobody changes the order meanwhile and the read alone counts.
+        const bool travaLinha = c_.backend() != db::Backend::SQLite;
+        if (travaLinha && c_.exec(QStringLiteral("update ctrped set stsite=stsite where nsite=?"), {s.nsite}) != 1)
             return;
         PedidoStatus q;
         {
@@ -484,13 +495,13 @@ private:
                                "(select count(*) from orc o where o.nped=c.nped and (o.qtbaixa>0 or o.baixa='E')) "
                                "from ctrped c where c.nsite=?"),
                 {s.nsite});
-            const bool achado = r.next();
-            if (achado)
+            int achados = 0;
+            while (r.next() && ++achados == 1)
                 q = {r.value(0).toInt(),      r.value(1).toInt(),      r.value(5).toInt(),
                      r.value(7).toInt(),      r.value(2).toString(),   r.value(3).toString(),
                      r.value(4).toString(),   Currency::fromDouble(r.value(6).toDouble()), r.value(8).toInt() > 0};
             r.finish();
-            if (!achado)
+            if (achados != 1)
                 return;
         }
         const int nped = q.nped;
@@ -603,6 +614,8 @@ private:
     int entrega_ = 0, aluno_ = 0;
     PagamentoSalvo salvo_;
     QHash<QString, QString> editoras_;
+    ClientesGravados clientes_;
+    QHash<QString, std::pair<double, QString>> distribuidos_; // the distributor's customers: DESCN and name
     QHash<QString, ProdutoSite> produtos_;
     std::vector<bool> novos_; // per order of the file: to be stored
     int proximoNped_ = 0;

@@ -394,6 +394,42 @@ TEST_P(ImportacaoSiteTest, TheShopsDocumentNeverRewritesAnotherCustomer)
     EXPECT_EQ(retrato(), antes);
 }
 
+// A customer who places several orders in the file is one customer, holding what the
+// latest of its lines says, even when an earlier line comes again after another; a
+// counter customer whose address differs records the difference for each order.
+TEST_P(ImportacaoSiteTest, ACustomerOfSeveralOrdersHoldsWhatItsLatestLineSays)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cgc, endereco, num, cidade, estado, tipo_cli) "
+                        "values ('100002', 'C', 'BIA CADASTRADA', ?, 'RUA DO BALCAO', '5', 'SAO PAULO', 'SP', 'I')"),
+         {kCpfBia});
+    const QString ana = cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna, QStringLiteral("RUA A"));
+    const QString anaMudou = cli(QStringLiteral("S1"), QStringLiteral("ANA NOVA"), kCpfAna, QStringLiteral("RUA B"));
+    const QString bia = cli(QStringLiteral("S2"), QStringLiteral("BIA"), kCpfBia, QStringLiteral("RUA NOVA"));
+    QStringList linhas{cabecalho(6)};
+    int nsite = 0;
+    for (const QString& c : {ana, ana, anaMudou, ana, bia, bia})
+        linhas << c << ped(++nsite, 10) << itp(QStringLiteral("000001"), 10, 1);
+    const ResultadoArquivoSite r = importa(arquivo(linhas));
+    ASSERT_EQ(r.estado, ResultadoArquivoSite::Importado) << r.mensagem.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo='C' and cgc=?"), {kCpfAna}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct p.cliforn) from ctrped p join cliforn c on c.codigo=p.cliforn "
+                                   "and c.tipo='C' where c.cgc=?"),
+                    {kCpfAna}),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped p join cliforn c on c.codigo=p.cliforn and c.tipo='C' "
+                                   "where c.cgc=?"),
+                    {kCpfAna}),
+              4);
+    EXPECT_EQ(texto(QStringLiteral("select nome from cliforn where tipo='C' and cgc=?"), {kCpfAna}), QStringLiteral("ANA"));
+    EXPECT_EQ(texto(QStringLiteral("select endereco from cliforn where tipo='C' and cgc=?"), {kCpfAna}),
+              QStringLiteral("RUA A"));
+    // The counter's customer: its data kept, each order delivered to the shop's address.
+    EXPECT_EQ(texto(QStringLiteral("select nome from cliforn where codigo='100002'")), QStringLiteral("BIA CADASTRADA"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where op='DifCliSite' and cliforn='100002'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from entrega where codigo='100002'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where cliforn='100002' and entrega > 0")), 2);
+}
+
 // A document field that holds no digits at all is no CPF/CNPJ: the file is refused
 // with its line rather than a customer being registered under that text.
 TEST_P(ImportacaoSiteTest, ADocumentWithoutDigitsRefusesTheFile)

@@ -1,0 +1,43 @@
+#include "exchange/webshop/clientesgravados.h"
+#include "core/bib/bib_textos.h"
+
+namespace nvx::exchange::webshop {
+
+namespace {
+
+// The key GravaClienteSite finds the customer by, when it finds it by one that its own
+// write stores: the CPF/CNPJ digits, or a foreigner's INSCR; empty otherwise.
+QString chaveGravados(const ClienteSite& c)
+{
+    const QString digitos = Bib::SoNumeros(c.cgc);
+    if (!digitos.isEmpty())
+        return QStringLiteral("D") + digitos;
+    if (c.estrangeiro && !c.inscr.isEmpty())
+        return QStringLiteral("I") + c.inscr;
+    return {};
+}
+
+} // namespace
+
+GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite& cliente)
+{
+    const QString chave = chaveGravados(cliente);
+    if (!chave.isEmpty()) {
+        const auto achado = porChave_.constFind(chave);
+        if (achado != porChave_.constEnd() && achado->cliente == cliente)
+            return achado->resultado;
+    }
+    GravacaoClienteSite r = GravaClienteSite(c, cliente);
+    // The row now holds this line's values: a line recorded earlier for the same
+    // customer no longer stands.
+    for (auto i = porChave_.begin(); i != porChave_.end();)
+        i = i->resultado.codigo == r.codigo ? porChave_.erase(i) : std::next(i);
+    if (!chave.isEmpty() && r.entregaDiferente == 0) {
+        GravacaoClienteSite proximo = r;
+        proximo.novo = false; // found, the next time
+        porChave_.insert(chave, {cliente, proximo});
+    }
+    return r;
+}
+
+} // namespace nvx::exchange::webshop

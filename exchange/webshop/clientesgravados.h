@@ -1,0 +1,28 @@
+#pragma once
+#include "exchange/webshop/clientesite.h"
+#include <QHash>
+
+// The customers one shop file has already written, so that a customer who places
+// several orders in the file is found, checked and written once: the rule run again
+// with the same line writes nothing new (the row already holds the line's values, its
+// delivery row is found by its street), so its first result stands. A line that finds
+// its customer by the names, or whose customer's address differed from the stored one
+// (each order records that difference), always runs the rule. Within the file's
+// transaction only.
+namespace nvx::exchange::webshop {
+
+class ClientesGravados {
+public:
+    // The result of GravaClienteSite for `cliente`: the one recorded for the same line,
+    // else the rule run now (and recorded when it can stand for the next such line).
+    GravacaoClienteSite grava(db::Connection& c, const ClienteSite& cliente);
+
+private:
+    struct Gravado {
+        ClienteSite cliente;
+        GravacaoClienteSite resultado;
+    };
+    QHash<QString, Gravado> porChave_; // by the document (or a foreigner's INSCR) the rule finds the row by
+};
+
+} // namespace nvx::exchange::webshop
