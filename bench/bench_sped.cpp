@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QSaveFile>
@@ -95,6 +96,16 @@ qint64 escreve(fiscal_export::EstadoExportacao& e, const QString& nome, const nv
     if (!r.gravado)
         throw std::runtime_error(QString(QStringLiteral("o escritor parou: ") + tela.lastText() + r.mensagem).toStdString());
     return QFile(nome).size();
+}
+
+// The file's digest, by which runs of the writer are compared byte for byte.
+QByteArray resumo(const QString& nome)
+{
+    QFile f(nome);
+    QCryptographicHash h(QCryptographicHash::Md5);
+    if (f.open(QIODevice::ReadOnly))
+        h.addData(&f);
+    return h.result().toHex();
 }
 
 // Lines of the same registers from rows read by plain queries, written by a plain stream.
@@ -246,8 +257,9 @@ void mede(db::Backend backend)
         const double t = bench::mediana(3, roda);
         const double tPlano = bench::mediana(3, [&] { bytesPlanos = k.plano(pasta.filePath(QStringLiteral("PLANO.TXT"))); });
         const double r = t / std::max(tPlano, 1e-9);
-        std::printf("%-10s %s: %.0f ms (%lld bytes); fluxo simples: %.0f ms (%lld bytes) (%.2fx); meta 2x: %s\n", motor, k.nome,
-                    t, bytes, tPlano, bytesPlanos, r, r <= 2 ? "atingida" : "não atingida");
+        std::printf("%-10s %s: %.0f ms (%lld bytes, md5 %s); fluxo simples: %.0f ms (%lld bytes) (%.2fx); meta 2x: %s\n", motor,
+                    k.nome, t, bytes, resumo(pasta.filePath(QStringLiteral("SPED.TXT"))).constData(), tPlano, bytesPlanos, r,
+                    r <= 2 ? "atingida" : "não atingida");
         std::fflush(stdout);
     }
 }

@@ -246,6 +246,12 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     return itens;
 }
 
+// The patterns of C170's numbers, read once.
+const PadraoSPED kDuasCasas(u"#####0.00");
+const PadraoSPED kQuatroCasas(u"#####0.0000");
+const PadraoSPED kCincoCasas(u"#####0.00000");
+const QString kPecaAcentuada = QString::fromUtf8("PÇ");
+
 void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens, const ProdutosCadastrados& cadastrados)
 {
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
@@ -286,52 +292,47 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
         const QString cstIpiCampo = (cfop.isEmpty() || QStringLiteral("123").contains(cfop.at(0)))
                                         ? (abaixo50 ? cstIpi : QStringLiteral("49"))
                                         : (abaixo50 ? QStringLiteral("99") : cstIpi);
-        auto abs2i = [&](int c) { return abs2(i.numero(c)); };
+        // The line is written field by field, the numbers straight into it by patterns
+        // read once; the CST is checked before its first field.
+        const QString cst = CSTSPED(i.texto(k.cst), ondeCST);
+        SaidaSPED& s = x.s;
+        auto abs2i = [&](int c) { s.adi(std::fabs(i.numero(c)), kDuasCasas); };
         // With a percentage rate the quantity base and the rate per unit stay empty;
         // the base is the item's value.
-        auto contribuicao = [&](int taxa, int valor, int cst, QStringList& c) {
+        auto contribuicao = [&](int taxa, int valor, int cstContribuicao) {
             bool ok = false;
             const double aliq = i.texto(taxa).toDouble(&ok);
-            c << i.texto(cst) << (ok && aliq > 0 ? abs2(venda.toDouble()) : QStringLiteral("0,00"))
-              << NumeroSPED(std::fabs(ok ? aliq : 0), QStringLiteral("#####0.0000")) << QString() << QString()
-              << abs2i(valor);
+            s.adi(i.texto(cstContribuicao));
+            s.adi(ok && aliq > 0 ? std::fabs(venda.toDouble()) : 0.0, kDuasCasas);
+            s.adi(std::fabs(ok ? aliq : 0), kQuatroCasas);
+            s.adiVazios(2);
+            abs2i(valor);
         };
         const QString un = i.texto(k.un);
-        QStringList c{QStringLiteral("C170"),
-                      QString::number(item).rightJustified(3, QLatin1Char('0')),
-                      !i[k.nbook].isNull() && cadastrados.value(ChaveTexto(i[k.nbook].toString()))
-                          ? i.texto(k.nbook).toUpper()
-                          : QStringLiteral("999999"),
-                      QString(),
-                      NumeroSPED(std::fabs(i.numero(k.qtde)), QStringLiteral("#####0.00000")),
-                      un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un,
-                      vlItem,
-                      vlDesc,
-                      QStringLiteral("0"),
-                      CSTSPED(i.texto(k.cst), ondeCST),
-                      cfop,
-                      natOp,
-                      abs2i(k.baseicms),
-                      abs2i(k.aliqicms),
-                      abs2i(k.vicms),
-                      abs2i(k.baseicmsst),
-                      abs2i(k.aliqicmsst),
-                      abs2i(k.vst),
-                      QStringLiteral("0"),
-                      cstIpiCampo,
-                      QString(),
-                      abs2i(k.baseipi),
-                      abs2i(k.aliqipi),
-                      abs2i(k.vipi)};
-        contribuicao(k.pis, k.vpis, k.cstpis, c);
-        contribuicao(k.cofins, k.vcofins, k.cstcofins, c);
-        c << QString();
-        if (x.temBlocoB())
-            c << QString();
-        if (x.contmatic())
-            for (int n = 0; n < 20; ++n)
-                c << QString();
-        x.s.linha(c);
+        s.adi(QStringLiteral("C170"));
+        s.adi(QString::number(item).rightJustified(3, QLatin1Char('0')));
+        s.adi(!i[k.nbook].isNull() && cadastrados.value(ChaveTexto(i[k.nbook].toString())) ? i.texto(k.nbook).toUpper()
+                                                                                             : QStringLiteral("999999"));
+        s.adiVazios(1);
+        s.adi(std::fabs(i.numero(k.qtde)), kCincoCasas);
+        s.adi(un == kPecaAcentuada ? QStringLiteral("PC") : un);
+        s.adi(vlItem);
+        s.adi(vlDesc);
+        s.adi(QStringLiteral("0"));
+        s.adi(cst);
+        s.adi(cfop);
+        s.adi(natOp);
+        for (const int c : {k.baseicms, k.aliqicms, k.vicms, k.baseicmsst, k.aliqicmsst, k.vst})
+            abs2i(c);
+        s.adi(QStringLiteral("0"));
+        s.adi(cstIpiCampo);
+        s.adiVazios(1);
+        for (const int c : {k.baseipi, k.aliqipi, k.vipi})
+            abs2i(c);
+        contribuicao(k.pis, k.vpis, k.cstpis);
+        contribuicao(k.cofins, k.vcofins, k.cstcofins);
+        s.adiVazios(1 + (x.temBlocoB() ? 1 : 0) + (x.contmatic() ? 20 : 0));
+        s.gravaLinha();
     }
 }
 

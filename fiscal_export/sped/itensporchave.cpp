@@ -3,9 +3,8 @@
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/forwardreader.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace nvx::fiscal_export::sped {
@@ -95,20 +94,19 @@ ColunasItem::ColunasItem(const LinhaItem& l)
 
 ItensPorChave::ItensPorChave(db::Connection& c, const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery& q = c.select(sql, valores);
+    // Read front to back through the engine's own client, each field taken in place as
+    // a dataset would hold it, with no row object of Qt's driver in between.
     auto colunas = std::make_shared<QHash<QString, int>>();
     int largura = 0;
-    while (q.next()) {
+    db::readForward(c, sql, valores, [&](const db::ForwardRow& r) {
         if (largura == 0) {
-            const QSqlRecord r = q.record();
-            largura = r.count();
+            largura = r.columnCount();
             for (int i = 0; i < largura; ++i)
-                colunas->insert(r.fieldName(i).toUpper(), i);
+                colunas->insert(r.columnName(i).toUpper(), i);
         }
         for (int i = 0; i < largura; ++i)
-            valores_.push_back(q.value(i));
-    }
-    q.finish();
+            valores_.push_back(r.value(i));
+    });
     colunas_ = colunas;
     largura_ = largura;
     if (largura == 0)

@@ -8,16 +8,19 @@
 
 namespace nvx::fiscal_export::sped {
 
-QString NumeroSPED(double valor, const QString& padrao)
+PadraoSPED::PadraoSPED(QStringView padrao)
 {
-    // The pattern: decimals after its ".", and how many "0" its whole part has.
+    // The decimals after its ".", and how many "0" its whole part has.
     const qsizetype ponto = padrao.indexOf(QLatin1Char('.'));
     const qsizetype fimInteiro = ponto < 0 ? padrao.size() : ponto;
-    const qsizetype decimais = ponto < 0 ? 0 : padrao.size() - ponto - 1;
-    qsizetype minimoInteiro = 0;
+    decimais = ponto < 0 ? 0 : padrao.size() - ponto - 1;
     for (qsizetype i = 0; i < fimInteiro; ++i)
         minimoInteiro += padrao.at(i) == QLatin1Char('0');
+}
 
+void AcrescentaNumeroSPED(QString& texto, double valor, const PadraoSPED& padrao)
+{
+    const qsizetype decimais = padrao.decimais, minimoInteiro = padrao.minimoInteiro;
     // The value as the decimal text of its nearest nine decimals, rounded from that
     // text, so that 2,675 gives 2,68 as it reads and not as the double holds it.
     const bool negativo = valor < 0;
@@ -49,8 +52,8 @@ QString NumeroSPED(double valor, const QString& padrao)
     qsizetype largura = inteiros - ini;
     if (largura == 1 && digitos[ini] == u'0' && minimoInteiro == 0)
         largura = 0;
-    QString texto;
-    texto.reserve(std::max(largura, minimoInteiro) + decimais + 2);
+    if (texto.isEmpty())
+        texto.reserve(std::max(largura, minimoInteiro) + decimais + 2);
     if (negativo && !zero)
         texto += QLatin1Char('-');
     for (qsizetype i = largura; i < minimoInteiro; ++i)
@@ -60,6 +63,12 @@ QString NumeroSPED(double valor, const QString& padrao)
         texto += QLatin1Char(',');
         texto.append(reinterpret_cast<const QChar*>(digitos.constData() + inteiros), decimais);
     }
+}
+
+QString NumeroSPED(double valor, const QString& padrao)
+{
+    QString texto;
+    AcrescentaNumeroSPED(texto, valor, PadraoSPED(padrao));
     return texto;
 }
 
@@ -107,6 +116,24 @@ const QString& SaidaSPED::adi(const QString& sCampo)
     for (qsizetype i = ini; i < fim; ++i)
         vLinha += limpo(sCampo.at(i));
     vLinha += QLatin1Char('|');
+    return vLinha;
+}
+
+const QString& SaidaSPED::adi(double valor, const PadraoSPED& padrao)
+{
+    // A number's text has neither blanks nor characters to clean: written in place.
+    if (!vLinha.startsWith(QLatin1Char('|')))
+        vLinha += QLatin1Char('|');
+    AcrescentaNumeroSPED(vLinha, valor, padrao);
+    vLinha += QLatin1Char('|');
+    return vLinha;
+}
+
+const QString& SaidaSPED::adiVazios(int quantos)
+{
+    if (!vLinha.startsWith(QLatin1Char('|')))
+        vLinha += QLatin1Char('|');
+    vLinha.append(QString(quantos, QLatin1Char('|')));
     return vLinha;
 }
 

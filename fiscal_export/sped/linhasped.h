@@ -29,6 +29,13 @@ private:
 // decimal comma. The value is rounded to the pattern's decimals as an exact decimal
 // (halves away from zero).
 QString NumeroSPED(double valor, const QString& padrao = QStringLiteral("#####0.00"));
+// A pattern of NumeroSPED read once, for fields written by the hundred thousand.
+struct PadraoSPED {
+    explicit PadraoSPED(QStringView padrao);
+    qsizetype decimais = 0, minimoInteiro = 0;
+};
+// NumeroSPED's text appended to `texto`.
+void AcrescentaNumeroSPED(QString& texto, double valor, const PadraoSPED& padrao);
 // A date as "ddmmyyyy"; empty for no date.
 QString DataSPED(const QDate& data);
 // A field as the layout carries it: trimmed, with "|" and control characters
@@ -49,6 +56,10 @@ public:
         return adi(NumeroSPED(valor, padrao));
     }
     const QString& adi(const QDate& data) { return adi(DataSPED(data)); }
+    // A number by a pattern read once, written into the line without a text of its own.
+    const QString& adi(double valor, const PadraoSPED& padrao);
+    // `quantos` empty fields.
+    const QString& adiVazios(int quantos);
     // Writes the line built (its first field names the register) and starts a new one.
     void gravaLinha();
     // Builds and writes a whole line.
