@@ -3,8 +3,10 @@
 #include "fiscal_export/sintegra/registrofixo.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::fiscal_export::contabil {
@@ -214,22 +216,62 @@ QString chaveDocumento(const NotaContabil& n)
     return chaveDocumento(n.NPED, n.DTEMISSAO, n.NF, n.SERIE, n.CLIFORN, n.tipo, n.ES);
 }
 
-// The item tables, in the closed list.
-const char* const kTabelasItens[] = {"MOVCLI", "MOVFOR", "MOVFIL"};
-
-// Texts as the tables compare them: without regard to case.
-bool mesmoTexto(const QVariant& coluna, const QString& valor)
+// A field of a forward read as text (empty when null).
+QString textoLido(const db::ForwardRow& r, int c)
 {
-    return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
+    return r.isNull(c) ? QString() : r.text(c);
 }
 
-// The item's own texts, or as many NULLs when they are not read.
-const char* const kTextosItem = "I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, L.TITLE, L.ISBN1";
-const char* const kSemTextos = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
-// The product's columns of an item row, or as many NULLs when they are not read.
+Currency moedaLida(const db::ForwardRow& r, int c)
+{
+    return r.isNull(c) ? Currency() : Currency::fromDouble(r.number(c));
+}
+
+// Texts as the tables compare them: without regard to case.
+bool mesmoTexto(const db::ForwardRow& r, int c, const QString& valor)
+{
+    return !r.isNull(c) && r.text(c).compare(valor, Qt::CaseInsensitive) == 0;
+}
+
+// The item tables, in the closed list, each with the party types whose documents
+// list their items there (MOVFIL every other type).
+struct TabelaItens {
+    const char* tabela;
+    const char* condicao;
+};
+const TabelaItens kTabelasItens[] = {
+    {"MOVCLI", "COALESCE(TRIM(X.TIPOCF), '') IN ('CL', 'C')"},
+    {"MOVFOR", "COALESCE(TRIM(X.TIPOCF), '') IN ('FF', 'F')"},
+    {"MOVFIL", "COALESCE(TRIM(X.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
+};
+
+// The columns read of the item row, in the order the reading takes them: those every
+// reading takes, then the item's own texts.
+const char* const kValoresItem[] = {"CFOP", "CST", "TPPROD", "ALIQICMS", "ALIQIPI", "MVA", "ALIQICMSST", "QTDE",
+                                    "PRLISTA", "PRUNIT", "BASEICMS", "BASEICMSST", "VICMS", "VST", "BASEIPI", "VIPI",
+                                    "VFRETE", "VSEG", "VOUTRO"};
+const char* const kTextosItem[] = {"NBOOK", "NCM", "UN", "CSTIPI", "CSTPIS", "CSTCOFINS"};
+// The product's columns of an item row, when they are read.
 const char* const kColunasProduto = "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
                                     "T.ICMS, L.DTCAD";
-const char* const kSemProduto = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+
+// The column of the item row of whichever item table the document's type joined.
+QString colunaItem(const char* coluna)
+{
+    return QStringLiteral("COALESCE(I1.%1, I2.%1, I3.%1)").arg(QLatin1String(coluna));
+}
+
+// The order of a document's items: CFOP, CST, ICMS rate, NREG.
+bool antes(const ItemContabil& a, const ItemContabil& b)
+{
+    if (const int c = a.CFOP.compare(b.CFOP, Qt::CaseInsensitive))
+        return c < 0;
+    if (const int c = a.CST.compare(b.CST, Qt::CaseInsensitive))
+        return c < 0;
+    if (a.ALIQICMS != b.ALIQICMS)
+        return a.ALIQICMS < b.ALIQICMS;
+    return a.NREG < b.NREG;
+}
 
 } // namespace
 
@@ -256,134 +298,138 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
     }
 }
 
-ItensDoPeriodo::~ItensDoPeriodo()
-{
-    termina();
-}
-
-void ItensDoPeriodo::termina()
-{
-    if (q_)
-        q_->finish();
-    q_ = nullptr;
-    posicaoLida_ = -1;
-}
-
-const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
-{
-    const int posicao = posicaoDoLugar(nota.lugar);
-    // The same document twice in a row (a party found twice) has the same items.
-    if (posicao == ultimaPosicao_)
-        return itens_;
-    itens_.clear();
-    ultimaPosicao_ = posicao;
-    if (posicao < 0 || !tipos_.contains(nota.tipo))
-        return itens_;
-    if (!aberta_) {
-        // The first document asked opens the reading. The operation headers are joined
-        // by number and series alone, and the party, kind, direction and table compared
-        // as the rows come: PostgreSQL takes the conditions on one document for
-        // independent ones, plans for a row or two, and would read every product by
-        // its index.
-        aberta_ = true;
-        QVariantList valores;
-        QStringList partes;
-        for (const char* tabela : kTabelasItens) {
-            QString sql = QStringLiteral(
-                              "SELECT X.POSICAO, "
-                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, %4, "
-                              "I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
-                              "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
-                              "%3, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX FROM (SELECT D.*, "
-                              "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
-                              .arg(QLatin1String(tabela), ordemDocumentos("D."),
-                                   QLatin1String(colunas_ == ColunasItens::ItensEProdutos ? kColunasProduto : kSemProduto),
-                                   QLatin1String(colunas_ == ColunasItens::Valores ? kSemTextos : kTextosItem))
-                + documentosDoPeriodo(e_, notas_.filtro, valores)
-                // The period's documents first (SQLite keeps the order of a CROSS JOIN):
-                // the operation headers and items of other periods are never read.
-                + QStringLiteral(") D) X CROSS JOIN CTR C");
-            // The table's name comes from the closed list, never from the data.
-            // The products are joined only when their columns are read.
-            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED").arg(QLatin1String(tabela));
-            if (colunas_ != ColunasItens::Valores)
-                sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK");
-            if (colunas_ == ColunasItens::ItensEProdutos)
-                sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
-            sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
-            if (!e_.filial.isEmpty()) {
-                sql += QStringLiteral(" AND C.FILIAL = ?");
-                valores << e_.filial;
-            }
-            partes << sql;
-        }
-        // Each document's place in the list, numbered alike in the three parts, orders
-        // the items by one number before their CFOP, CST, rate and NREG.
-        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 15, 42"), valores);
-        proxima();
-    }
-    while (q_ && posicaoLida_ < posicao)
-        proxima();
-    while (q_ && posicaoLida_ == posicao) {
-        const QSqlQuery& q = *q_;
-        ItemContabil i;
-        QString* textos[] = {&i.CFOP, &i.CST, &i.TPPROD, &i.ES, &i.FPG, &i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS,
-                             &i.CSTCOFINS, &i.TITLE, &i.ISBN1};
-        int c = 1;
-        for (QString* t : textos)
-            *t = texto(q, c++).trimmed();
-        double* taxas[] = {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST};
-        for (double* t : taxas)
-            *t = q.value(c++).toDouble();
-        i.QTDE = q.value(c++).toLongLong();
-        Currency* valoresItem[] = {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST,
-                                   &i.BASEIPI, &i.VIPI,   &i.VFRETE,   &i.VSEG,       &i.VOUTRO};
-        for (Currency* v : valoresItem)
-            *v = moedaDe(q.value(c++));
-        ProdutoContabil& p = i.produto;
-        p.cadastrado = !q.value(c++).isNull();
-        p.ISBN1 = i.ISBN1;
-        p.TITLE = i.TITLE;
-        QString* doTipo[] = {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo};
-        for (QString* t : doTipo)
-            *t = texto(q, c++);
-        p.ICMS = q.value(c++);
-        p.DTCAD = q.value(c).toDate();
-        itens_ << i;
-        proxima();
-    }
-    return itens_;
-}
-
 int ItensDoPeriodo::posicaoDoLugar(qint64 lugar) const
 {
     return lugar >= 0 && lugar < qint64(porLugar_.size()) ? porLugar_[size_t(lugar)] : -1;
 }
 
-void ItensDoPeriodo::proxima()
+// One statement for the three item tables: each document joins only the table of its
+// party's type, so that the period's documents are numbered and walked once, and the
+// rows come in the documents' order (the engine sorts by one number; a document's few
+// rows are put in their order here). The operation headers are joined by number and
+// series alone, and the party, kind, direction and table compared as the rows come:
+// PostgreSQL takes the conditions on one document for independent ones, plans for a
+// row or two, and would read every product by its index.
+QString ItensDoPeriodo::sql(QVariantList& valores) const
 {
-    while (q_ && q_->next()) {
-        const QSqlQuery& q = *q_;
-        const int posicao = posicaoDoLugar(q.value(0).toLongLong());
-        if (posicao < 0)
-            continue;
+    QString sql = QStringLiteral("SELECT X.POSICAO, C.ES, C.FPG, C.CLIFORN, C.TPNF, C.BX, CASE WHEN I1.NREG IS NOT NULL THEN "
+                                 "'MOVCLI' WHEN I2.NREG IS NOT NULL THEN 'MOVFOR' ELSE 'MOVFIL' END, ")
+        + colunaItem("NREG");
+    for (const char* coluna : kValoresItem)
+        sql += QStringLiteral(", ") + colunaItem(coluna);
+    if (colunas_ != ColunasItens::Valores) {
+        for (const char* coluna : kTextosItem)
+            sql += QStringLiteral(", ") + colunaItem(coluna);
+        sql += QStringLiteral(", L.TITLE, L.ISBN1");
+    }
+    if (colunas_ == ColunasItens::ItensEProdutos)
+        sql += QStringLiteral(", ") + QLatin1String(kColunasProduto);
+    sql += QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (ORDER BY %1) AS POSICAO FROM (").arg(ordemDocumentos("D."))
+        + documentosDoPeriodo(e_, notas_.filtro, valores)
+        // The period's documents first (SQLite keeps the order of a CROSS JOIN): the
+        // operation headers and items of other periods are never read.
+        + QStringLiteral(") D) X CROSS JOIN CTR C");
+    // The tables' names come from the closed list, never from the data.
+    int k = 0;
+    for (const TabelaItens& t : kTabelasItens) {
+        ++k;
+        sql += QStringLiteral(" LEFT JOIN %1 I%2 ON %3 AND I%2.NPED = C.NPED")
+                   .arg(QLatin1String(t.tabela))
+                   .arg(k)
+                   .arg(QLatin1String(t.condicao));
+    }
+    // The products are joined only when their columns are read.
+    if (colunas_ != ColunasItens::Valores)
+        sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem("NBOOK");
+    if (colunas_ == ColunasItens::ItensEProdutos)
+        sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
+    sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
+    if (!e_.filial.isEmpty()) {
+        sql += QStringLiteral(" AND C.FILIAL = ?");
+        valores << e_.filial;
+    }
+    return sql + QStringLiteral(" AND ") + colunaItem("NREG") + QStringLiteral(" IS NOT NULL ORDER BY X.POSICAO");
+}
+
+void ItensDoPeriodo::percorre(const Documento& documento)
+{
+    const QList<NotaContabil>& lista = notas_.notas;
+    const QList<ItemContabil> nenhum;
+    QList<ItemContabil> itens;
+    // The position whose rows are being gathered, and the item rows (NREG) met for it:
+    // a document listed twice (two rows differing outside its key) meets its items twice.
+    int lida = -1;
+    std::set<qint64> lidos;
+    // The next document of the list to hand out.
+    qsizetype proxima = 0;
+    // Hands out the documents of the list before position `limite`, those of the
+    // position gathered with its items.
+    auto entregaAte = [&](qsizetype limite) {
+        std::stable_sort(itens.begin(), itens.end(), antes);
+        while (proxima < lista.size()) {
+            const NotaContabil& n = lista.at(proxima);
+            const int p = posicaoDoLugar(n.lugar);
+            if (p >= limite)
+                break;
+            documento(n, p >= 0 && p == lida && tipos_.contains(n.tipo) ? itens : nenhum);
+            ++proxima;
+        }
+    };
+    const bool comTextos = colunas_ != ColunasItens::Valores;
+    const bool comProduto = colunas_ == ColunasItens::ItensEProdutos;
+    QVariantList valores;
+    db::readForward(c_, sql(valores), valores, [&](const db::ForwardRow& r) {
+        const int posicao = posicaoDoLugar(r.integer(0));
+        // A row of a document already handed out (the list and the reading disagree
+        // on its order) has no document left to go to.
+        if (posicao < 0 || posicao < lida)
+            return;
         // The document's own item table, operation header of its party and kind, its
         // direction or, cancelled, the operation that went through.
-        const NotaContabil& n = notas_.notas.at(posicao);
+        const NotaContabil& n = lista.at(posicao);
         const bool cancelada = n.ES == QLatin1String("C");
-        if (!tipos_.contains(n.tipo) || q.value(42).toString() != n.tabela || !mesmoTexto(q.value(43), n.CLIFORN)
-            || !mesmoTexto(q.value(44), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(4), n.ES))
-            || (cancelada && q.value(45).toString() != QLatin1String("0")))
-            continue;
-        // A document listed twice (two rows differing outside its key) meets its items twice.
-        if (posicao != posicaoLida_)
-            lidos_.clear();
-        posicaoLida_ = posicao;
-        if (!lidos_.insert(q.value(41).toLongLong()).second)
-            continue;
-        return;
-    }
-    termina();
+        if (!tipos_.contains(n.tipo) || QLatin1String(r.bytes(6)) != n.tabela || !mesmoTexto(r, 3, n.CLIFORN)
+            || !mesmoTexto(r, 4, n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(r, 1, n.ES))
+            || (cancelada && r.bytes(5) != QByteArrayView("0")))
+            return;
+        if (posicao != lida) {
+            entregaAte(posicao);
+            itens.clear();
+            lidos.clear();
+            lida = posicao;
+        }
+        ItemContabil i;
+        i.NREG = r.integer(7);
+        if (!lidos.insert(i.NREG).second)
+            return;
+        i.ES = textoLido(r, 1).trimmed();
+        i.FPG = textoLido(r, 2).trimmed();
+        int c = 8;
+        for (QString* t : {&i.CFOP, &i.CST, &i.TPPROD})
+            *t = textoLido(r, c++).trimmed();
+        for (double* t : {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST})
+            *t = r.number(c++);
+        i.QTDE = r.integer(c++);
+        for (Currency* v : {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST, &i.BASEIPI, &i.VIPI,
+                            &i.VFRETE, &i.VSEG, &i.VOUTRO})
+            *v = moedaLida(r, c++);
+        if (comTextos)
+            for (QString* t : {&i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS, &i.CSTCOFINS, &i.TITLE, &i.ISBN1})
+                *t = textoLido(r, c++).trimmed();
+        if (comProduto) {
+            ProdutoContabil& p = i.produto;
+            p.cadastrado = !r.isNull(c++);
+            p.ISBN1 = i.ISBN1;
+            p.TITLE = i.TITLE;
+            for (QString* t : {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo})
+                *t = textoLido(r, c++);
+            p.ICMS = r.isNull(c) ? QVariant() : QVariant(r.number(c));
+            ++c;
+            p.DTCAD = r.date(c);
+        }
+        itens << i;
+    });
+    entregaAte(lista.size() + 1);
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)

@@ -15,8 +15,6 @@
 #include <set>
 #include <vector>
 
-class QSqlQuery;
-
 namespace nvx::db {
 class Connection;
 }
@@ -105,6 +103,7 @@ struct ProdutoContabil {
 // One item row of a document, joined with its operation header and product.
 struct ItemContabil {
     QString CFOP, CST, TPPROD, ES, FPG, NBOOK, NCM, UN, CSTIPI, CSTPIS, CSTCOFINS, TITLE, ISBN1;
+    qint64 NREG = 0;
     double ALIQICMS = 0, ALIQIPI = 0, MVA = 0, ALIQICMSST = 0;
     qint64 QTDE = 0;
     Currency PRLISTA, PRUNIT, BASEICMS, BASEICMSST, VICMS, VST, BASEIPI, VIPI, VFRETE, VSEG, VOUTRO;
@@ -128,31 +127,26 @@ enum class ColunasItens { Valores, Itens, ItensEProdutos };
 
 // The item rows of the period's documents, read in one statement over the three item
 // tables (the closed list) in the documents' order and handed out document by
-// document as the writer meets them. A document's rows are those of its party's item
-// table whose operation header has its number, series, party and kind, the direction
-// or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
-// rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
-// document too; only documents of the kinds `tipos` have items read, with the
-// `colunas` asked. While the
-// reading is open no other statement may run on the connection (PostgreSQL would
-// lose its rows): the writer asks for every document's items in the list's order,
-// then calls termina().
+// document as they come. A document's rows are those of its party's item table whose
+// operation header has its number, series, party and kind, the direction or, for a
+// cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS rate and
+// `NREG`. `direcaoSempre` keeps the direction condition for a cancelled document too;
+// only documents of the kinds `tipos` have items read, with the `colunas` asked.
 class ItensDoPeriodo {
 public:
     ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
                    const QStringList& tipos, bool direcaoSempre, ColunasItens colunas = ColunasItens::Itens);
-    ~ItensDoPeriodo();
-    ItensDoPeriodo(const ItensDoPeriodo&) = delete;
-    ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
 
-    // The items of `nota`, a document of the list, asked in the list's order.
-    const QList<ItemContabil>& itensDe(const NotaContabil& nota);
-    // Ends the reading: the connection is free for other statements.
-    void termina();
+    // Hands `documento` every document of the list in the list's order with its items
+    // (none for a document without items or not of the kinds). The rows come straight
+    // from the engine while the documents are handed out: `documento` must not run
+    // another statement on the connection (PostgreSQL would lose its rows).
+    using Documento = std::function<void(const NotaContabil& nota, const QList<ItemContabil>& itens)>;
+    void percorre(const Documento& documento);
 
 private:
-    void proxima();
     int posicaoDoLugar(qint64 lugar) const;
+    QString sql(QVariantList& valores) const;
 
     db::Connection& c_;
     const EstadoExportacao& e_;
@@ -160,17 +154,9 @@ private:
     QStringList tipos_;
     bool direcaoSempre_;
     ColunasItens colunas_;
-    QSqlQuery* q_ = nullptr;
-    bool aberta_ = false;
     // By place, the position in the list of the first document of that key (-1 for a
     // place the list does not hold).
     std::vector<int> porLugar_;
-    // The row read ahead: the position of its document (-1 when none is left).
-    int posicaoLida_ = -1;
-    int ultimaPosicao_ = -2;
-    // The item rows (NREG of the document's own table) of the document read ahead.
-    std::set<qint64> lidos_;
-    QList<ItemContabil> itens_;
 };
 
 // The sums of a group of items as both books take them.
