@@ -216,17 +216,6 @@ QString chaveDocumento(const NotaContabil& n)
     return chaveDocumento(n.NPED, n.DTEMISSAO, n.NF, n.SERIE, n.CLIFORN, n.tipo, n.ES);
 }
 
-// A field of a forward read as text (empty when null).
-QString textoLido(const db::ForwardRow& r, int c)
-{
-    return r.isNull(c) ? QString() : r.text(c);
-}
-
-Currency moedaLida(const db::ForwardRow& r, int c)
-{
-    return r.isNull(c) ? Currency() : Currency::fromDouble(r.number(c));
-}
-
 // Texts as the tables compare them: without regard to case.
 bool mesmoTexto(const db::ForwardRow& r, int c, const QString& valor)
 {
@@ -451,6 +440,16 @@ void SomasContabeis::soma(const ItemContabil& i, bool comST)
         aliquotaIPI = i.ALIQIPI;
     if (i.ALIQICMS > 0)
         aliquotaICMS = i.ALIQICMS;
+}
+
+QString textoLido(const db::ForwardRow& r, int c)
+{
+    return r.isNull(c) ? QString() : r.text(c);
+}
+
+Currency moedaLida(const db::ForwardRow& r, int c)
+{
+    return r.isNull(c) ? Currency() : Currency::fromDouble(r.number(c));
 }
 
 qint64 centavos(Currency valor)

@@ -17,6 +17,7 @@
 
 namespace nvx::db {
 class Connection;
+class ForwardRow;
 }
 
 namespace nvx::fiscal_export {
@@ -169,6 +170,10 @@ struct SomasContabeis {
     void soma(const ItemContabil& i, bool comST = true);
     Currency valorContabil() const { return bruto - desconto + vST + vIPI + frete + seguro + outras; }
 };
+
+// A field of a forward read as text (empty when null) and as an amount (0 when null).
+QString textoLido(const db::ForwardRow& r, int c);
+Currency moedaLida(const db::ForwardRow& r, int c);
 
 // Whole cents of an amount, rounded half away from zero.
 qint64 centavos(Currency valor);
