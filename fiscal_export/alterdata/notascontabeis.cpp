@@ -5,7 +5,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -18,13 +17,6 @@ namespace {
 QString chaveParte(const QString& tipo, const QString& codigo)
 {
     return tipo + QLatin1Char('|') + codigo;
-}
-
-// The column read once (PostgreSQL's driver converts the value at every reading).
-QString texto(const QSqlQuery& q, int i)
-{
-    const QVariant v = q.value(i);
-    return v.isNull() ? QString() : v.toString();
 }
 
 const char* const kTiposEscriturados[] = {"NE", "NC", "NF"};
@@ -81,19 +73,24 @@ QStringList NotasDoPeriodo::partesFaltando() const
 
 namespace {
 
-// The documents of the period united with the voided numbers, without parties: the
-// columns NPED, DTEMISSAO, DTCAD, NF, SERIE, ES, CLIFORN, TIPOCF, CODFISCAL, NATOP,
-// NOSSANF, XML, TIPO; its values appended to `valores`.
-QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores)
+// The period's invoices (N) as chosen: the tables from FROM on and the conditions,
+// its values appended to `valores`. The operation header of the direction chosen
+// (O) is joined on its number; `cruzada` makes it a CROSS JOIN, so that SQLite
+// starts from the period's invoices.
+QString notasDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores, bool cruzada)
 {
-    QString sql = QStringLiteral(
-        "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
-        "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO FROM NFISCAL N");
+    QString sql = QStringLiteral(" FROM NFISCAL N");
+    QString condicoes = QStringLiteral(" WHERE N.DTCAD BETWEEN ? AND ?");
     if (!filtro.esOperacao.isEmpty()) {
-        sql += QStringLiteral(" JOIN CTR O ON O.NPED = N.NPED AND O.ES = ?");
+        if (cruzada) {
+            sql += QStringLiteral(" CROSS JOIN CTR O");
+            condicoes = QStringLiteral(" WHERE O.NPED = N.NPED AND O.ES = ? AND N.DTCAD BETWEEN ? AND ?");
+        } else {
+            sql += QStringLiteral(" JOIN CTR O ON O.NPED = N.NPED AND O.ES = ?");
+        }
         valores << filtro.esOperacao;
     }
-    sql += QStringLiteral(" WHERE N.DTCAD BETWEEN ? AND ?");
+    sql += condicoes;
     valores << estado.inicio << estado.fim;
     if (!filtro.esNota.isEmpty()) {
         sql += QStringLiteral(" AND N.ES = ?");
@@ -117,6 +114,18 @@ QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& f
         sql += QStringLiteral(" AND N.FILIAL = ?");
         valores << estado.filial;
     }
+    return sql;
+}
+
+// The documents of the period united with the voided numbers, without parties: the
+// columns NPED, DTEMISSAO, DTCAD, NF, SERIE, ES, CLIFORN, TIPOCF, CODFISCAL, NATOP,
+// NOSSANF, XML, TIPO; its values appended to `valores`.
+QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores)
+{
+    QString sql = QStringLiteral(
+                      "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
+                      "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO")
+        + notasDoPeriodo(estado, filtro, valores, false);
     sql += QStringLiteral(" UNION SELECT 0, U.DTEMISSAO, U.DTEMISSAO, U.NF, U.SERIE, U.ES, U.CLIFORN, U.TIPO, '', '', 1, "
                           "U.XML, U.STATUS FROM NFINUTIL U WHERE U.DTCAD BETWEEN ? AND ?");
     valores << estado.inicio << estado.fim;
@@ -127,12 +136,14 @@ QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& f
     return sql;
 }
 
-// The file's order of the documents (`x` the table's alias with its dot); the columns
-// after the first three only make it total, so that the item reading meets the
-// documents in the same order.
-QString ordemDocumentos(const char* x)
+// The file's order of the documents; the columns after the first three only make it
+// total, so that the item reading meets the documents in the same order.
+const char* const kOrdemDocumentos = "X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED";
+// The first three over the invoices themselves (N): a date and two numbers, cheap to
+// sort on. `dia` is the date's column as the sort takes it.
+QString ordemNotas(const QString& dia)
 {
-    return QStringLiteral("%1DTEMISSAO, %1NOSSANF, %1NF, %1SERIE, %1CLIFORN, %1TIPO, %1ES, %1NPED").arg(QLatin1String(x));
+    return dia + QStringLiteral(", CASE WHEN N.NOSSANF THEN 1 ELSE 0 END, N.NF");
 }
 
 } // namespace
@@ -145,36 +156,32 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
     const QString colunasParte = QStringLiteral(
         "P.CODIGO, P.CGC, P.RAZSOCIAL, P.NOME, P.ENDERECO, P.NUM, P.COMPLEMENTO, P.BAIRRO, P.CIDADE, P.CEP, P.ESTADO, "
         "P.TELRES, P.TELCOM, P.FAX, P.INSCR, P.EMAIL, P.IM, P.FJ, P.CONTATO, P.SUFRAMA, P.CODMUN, PA.BACEN, P.DTCAD, P.DTNASC");
-    // Each document numbered in the file's order, as the item reading numbers it.
-    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (ORDER BY ")
-        + ordemDocumentos("D.") + QStringLiteral(") AS POSICAO FROM (") + sql
-        + QStringLiteral(") D) X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
+    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (") + sql
+        + QStringLiteral(") X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
                          "THEN 'C' WHEN X.TIPOCF IN ('FF', 'F') THEN 'F' ELSE 'X' END "
                          "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY ")
-        + ordemDocumentos("X.");
+        + QLatin1String(kOrdemDocumentos);
 
     NotasDoPeriodo r;
     r.filtro = filtro;
-    QSqlQuery& q = conexao.select(sql, valores);
-    while (q.next()) {
+    db::readForward(conexao, sql, valores, [&](const db::ForwardRow& q) {
         NotaContabil n;
-        n.NPED = q.value(0).toLongLong();
-        n.DTEMISSAO = q.value(1).toDate();
-        n.DTCAD = q.value(2).toDate();
-        n.NF = q.value(3).toLongLong();
-        n.SERIE = texto(q, 4);
-        n.ES = texto(q, 5).trimmed();
-        n.CLIFORN = texto(q, 6);
-        n.TIPOCF = texto(q, 7).trimmed();
-        n.CODFISCAL = texto(q, 8);
-        n.NATOP = texto(q, 9);
-        n.nossa = q.value(10).toInt() == 1;
-        n.XML = texto(q, 11);
-        n.tipo = texto(q, 12).trimmed();
+        n.NPED = q.integer(0);
+        n.DTEMISSAO = q.date(1);
+        n.DTCAD = q.date(2);
+        n.NF = q.integer(3);
+        n.SERIE = textoLido(q, 4);
+        n.ES = textoLido(q, 5).trimmed();
+        n.CLIFORN = textoLido(q, 6);
+        n.TIPOCF = textoLido(q, 7).trimmed();
+        n.CODFISCAL = textoLido(q, 8);
+        n.NATOP = textoLido(q, 9);
+        n.nossa = q.integer(10) == 1;
+        n.XML = textoLido(q, 11);
+        n.tipo = textoLido(q, 12).trimmed();
         TipoParteDe(n.TIPOCF, n.tabela, n.tipoCli);
-        n.lugar = q.value(13).toLongLong();
-        const int p = 14;
-        if (!q.value(p).isNull()) {
+        const int p = 13;
+        if (!q.isNull(p)) {
             const QString chave = chaveParte(n.tipoCli, n.CLIFORN);
             if (!r.partes.contains(chave)) {
                 ParteContabil c;
@@ -184,15 +191,14 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
                                      &c.BACEN};
                 int i = p;
                 for (QString* campo : campos)
-                    *campo = texto(q, i++);
-                c.DTCAD = q.value(i++).toDate();
-                c.DTNASC = q.value(i).toDate();
+                    *campo = textoLido(q, i++);
+                c.DTCAD = q.date(i++);
+                c.DTNASC = q.date(i);
                 r.partes.insert(chave, c);
             }
         }
         r.notas << n;
-    }
-    q.finish();
+    });
     return r;
 }
 
@@ -229,9 +235,9 @@ struct TabelaItens {
     const char* condicao;
 };
 const TabelaItens kTabelasItens[] = {
-    {"MOVCLI", "COALESCE(TRIM(X.TIPOCF), '') IN ('CL', 'C')"},
-    {"MOVFOR", "COALESCE(TRIM(X.TIPOCF), '') IN ('FF', 'F')"},
-    {"MOVFIL", "COALESCE(TRIM(X.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
+    {"MOVCLI", "COALESCE(TRIM(N.TIPOCF), '') IN ('CL', 'C')"},
+    {"MOVFOR", "COALESCE(TRIM(N.TIPOCF), '') IN ('FF', 'F')"},
+    {"MOVFIL", "COALESCE(TRIM(N.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
 };
 
 // The columns read of the item row, in the order the reading takes them: those every
@@ -268,41 +274,28 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
                                const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
     : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
-    // Documents tied on the whole key are one document: each place goes to the first
-    // of its key.
-    QHash<QString, int> primeiros;
+    // Documents tied on the whole key are one document: each key goes to the first
+    // of the list.
     for (int i = 0; i < notas.notas.size(); ++i) {
-        const NotaContabil& n = notas.notas.at(i);
-        const QString chave = chaveDocumento(n);
-        auto p = primeiros.constFind(chave);
-        if (p == primeiros.constEnd())
-            p = primeiros.insert(chave, i);
-        const int primeiro = p.value();
-        if (n.lugar < 0 || n.lugar > notas.notas.size())
-            continue;
-        if (qsizetype(porLugar_.size()) <= n.lugar)
-            porLugar_.resize(size_t(n.lugar) + 1, -1);
-        if (porLugar_[size_t(n.lugar)] < 0)
-            porLugar_[size_t(n.lugar)] = primeiro;
+        const QString chave = chaveDocumento(notas.notas.at(i));
+        if (!posicoes_.contains(chave))
+            posicoes_.insert(chave, i);
     }
 }
 
-int ItensDoPeriodo::posicaoDoLugar(qint64 lugar) const
-{
-    return lugar >= 0 && lugar < qint64(porLugar_.size()) ? porLugar_[size_t(lugar)] : -1;
-}
-
-// One statement for the three item tables: each document joins only the table of its
-// party's type, so that the period's documents are numbered and walked once, and the
-// rows come in the documents' order (the engine sorts by one number; a document's few
-// rows are put in their order here). The operation headers are joined by number and
-// series alone, and the party, kind, direction and table compared as the rows come:
-// PostgreSQL takes the conditions on one document for independent ones, plans for a
-// row or two, and would read every product by its index.
+// One statement for the three item tables: each invoice joins only the table of its
+// party's type, and the rows come in the documents' order by issue date, our own
+// issue and number (the invoices of one number and day and their few rows are put in
+// their order here). The voided numbers have no items: the invoices are read
+// from their own table, so that PostgreSQL knows how many operation headers they
+// meet and reads the products for every row at once. The operation headers are
+// joined by number and series, and the party, kind, direction and table compared as
+// the rows come.
 QString ItensDoPeriodo::sql(QVariantList& valores) const
 {
-    QString sql = QStringLiteral("SELECT X.POSICAO, C.ES, C.FPG, C.CLIFORN, C.TPNF, C.BX, CASE WHEN I1.NREG IS NOT NULL THEN "
-                                 "'MOVCLI' WHEN I2.NREG IS NOT NULL THEN 'MOVFOR' ELSE 'MOVFIL' END, ")
+    QString sql = QStringLiteral("SELECT N.NPED, N.DTEMISSAO, N.NF, N.SERIE, N.CLIFORN, N.TPNF, N.ES, C.ES, C.FPG, C.CLIFORN, "
+                                 "C.TPNF, C.BX, CASE WHEN I1.NREG IS NOT NULL THEN 'MOVCLI' WHEN I2.NREG IS NOT NULL THEN "
+                                 "'MOVFOR' ELSE 'MOVFIL' END, ")
         + colunaItem("NREG");
     for (const char* coluna : kValoresItem)
         sql += QStringLiteral(", ") + colunaItem(coluna);
@@ -313,11 +306,11 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
     }
     if (colunas_ == ColunasItens::ItensEProdutos)
         sql += QStringLiteral(", ") + QLatin1String(kColunasProduto);
-    sql += QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (ORDER BY %1) AS POSICAO FROM (").arg(ordemDocumentos("D."))
-        + documentosDoPeriodo(e_, notas_.filtro, valores)
-        // The period's documents first (SQLite keeps the order of a CROSS JOIN): the
-        // operation headers and items of other periods are never read.
-        + QStringLiteral(") D) X CROSS JOIN CTR C");
+    // The period's invoices first (SQLite keeps the order of a CROSS JOIN): the
+    // operation headers and items of other periods are never read.
+    QString condicoes = notasDoPeriodo(e_, notas_.filtro, valores, true);
+    const qsizetype onde = condicoes.indexOf(QLatin1String(" WHERE "));
+    sql += condicoes.left(onde) + QStringLiteral(" CROSS JOIN CTR C");
     // The tables' names come from the closed list, never from the data.
     int k = 0;
     for (const TabelaItens& t : kTabelasItens) {
@@ -332,68 +325,94 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
         sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem("NBOOK");
     if (colunas_ == ColunasItens::ItensEProdutos)
         sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
-    sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
+    sql += condicoes.mid(onde) + QStringLiteral(" AND C.NF = N.NF AND C.SERIE = N.SERIE");
     if (!e_.filial.isEmpty()) {
         sql += QStringLiteral(" AND C.FILIAL = ?");
         valores << e_.filial;
     }
-    return sql + QStringLiteral(" AND ") + colunaItem("NREG") + QStringLiteral(" IS NOT NULL ORDER BY X.POSICAO");
+    // On SQLite the date is sorted as an expression: the index of the issue dates would
+    // spare the sort, but walk every invoice ever issued to find the period's.
+    return sql + QStringLiteral(" AND ") + colunaItem("NREG") + QStringLiteral(" IS NOT NULL ORDER BY ")
+        + ordemNotas(c_.dialect().isSQLite() ? QStringLiteral("+N.DTEMISSAO") : QStringLiteral("N.DTEMISSAO"));
 }
 
 void ItensDoPeriodo::percorre(const Documento& documento)
 {
     const QList<NotaContabil>& lista = notas_.notas;
+    // Each document's position (the first of its key) and group: the first document of
+    // the run of the list with its issue date, own issue and number.
+    std::vector<int> posicaoDe(size_t(lista.size())), grupoDe(size_t(lista.size()));
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const NotaContabil& n = lista.at(i);
+        posicaoDe[size_t(i)] = posicoes_.value(chaveDocumento(n), -1);
+        const bool mesmoGrupo = i > 0 && lista.at(i - 1).DTEMISSAO == n.DTEMISSAO && lista.at(i - 1).nossa == n.nossa
+            && lista.at(i - 1).NF == n.NF;
+        grupoDe[size_t(i)] = mesmoGrupo ? grupoDe[size_t(i - 1)] : int(i);
+    }
+    // The items gathered for the positions of the group being read, each position's
+    // item rows (NREG) met once: a document listed twice (two rows differing outside
+    // its key) meets its items twice.
     const QList<ItemContabil> nenhum;
-    QList<ItemContabil> itens;
-    // The position whose rows are being gathered, and the item rows (NREG) met for it:
-    // a document listed twice (two rows differing outside its key) meets its items twice.
-    int lida = -1;
-    std::set<qint64> lidos;
+    QHash<int, QList<ItemContabil>> itens;
+    QHash<int, std::set<qint64>> lidos;
+    int grupo = -1;
     // The next document of the list to hand out.
     qsizetype proxima = 0;
-    // Hands out the documents of the list before position `limite`, those of the
-    // position gathered with its items.
+    // Hands out the documents of the list before `limite`, with the items gathered.
     auto entregaAte = [&](qsizetype limite) {
-        std::stable_sort(itens.begin(), itens.end(), antes);
-        while (proxima < lista.size()) {
+        for (QList<ItemContabil>& l : itens)
+            std::stable_sort(l.begin(), l.end(), antes);
+        for (; proxima < lista.size() && proxima < limite; ++proxima) {
             const NotaContabil& n = lista.at(proxima);
-            const int p = posicaoDoLugar(n.lugar);
-            if (p >= limite)
-                break;
-            documento(n, p >= 0 && p == lida && tipos_.contains(n.tipo) ? itens : nenhum);
-            ++proxima;
+            const auto i = itens.constFind(posicaoDe[size_t(proxima)]);
+            documento(n, i != itens.constEnd() && tipos_.contains(n.tipo) ? i.value() : nenhum);
         }
+        itens.clear();
+        lidos.clear();
     };
+    // The invoice of the row read last (its key's columns as they came) and its
+    // position: an invoice's rows come one after the other, so its key is made once.
+    QByteArray chaveLida[7];
+    int posicaoDaNota = -1;
     const bool comTextos = colunas_ != ColunasItens::Valores;
     const bool comProduto = colunas_ == ColunasItens::ItensEProdutos;
     QVariantList valores;
     db::readForward(c_, sql(valores), valores, [&](const db::ForwardRow& r) {
-        const int posicao = posicaoDoLugar(r.integer(0));
-        // A row of a document already handed out (the list and the reading disagree
-        // on its order) has no document left to go to.
-        if (posicao < 0 || posicao < lida)
+        bool mesma = true;
+        for (int k = 0; k < 7; ++k)
+            if (r.bytes(k) != QByteArrayView(chaveLida[k])) {
+                mesma = false;
+                chaveLida[k] = r.bytes(k).toByteArray();
+            }
+        if (!mesma)
+            posicaoDaNota = posicoes_.value(chaveDocumento(r.integer(0), r.date(1), r.integer(2), textoLido(r, 3),
+                                                           textoLido(r, 4), textoLido(r, 5).trimmed(),
+                                                           textoLido(r, 6).trimmed()),
+                                            -1);
+        const int posicao = posicaoDaNota;
+        // A row of a group already handed out (the list and the reading disagree on its
+        // order) has no document left to go to.
+        if (posicao < 0 || grupoDe[size_t(posicao)] < grupo)
             return;
         // The document's own item table, operation header of its party and kind, its
         // direction or, cancelled, the operation that went through.
         const NotaContabil& n = lista.at(posicao);
         const bool cancelada = n.ES == QLatin1String("C");
-        if (!tipos_.contains(n.tipo) || QLatin1String(r.bytes(6)) != n.tabela || !mesmoTexto(r, 3, n.CLIFORN)
-            || !mesmoTexto(r, 4, n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(r, 1, n.ES))
-            || (cancelada && r.bytes(5) != QByteArrayView("0")))
+        if (!tipos_.contains(n.tipo) || QLatin1String(r.bytes(12)) != n.tabela || !mesmoTexto(r, 9, n.CLIFORN)
+            || !mesmoTexto(r, 10, n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(r, 7, n.ES))
+            || (cancelada && r.bytes(11) != QByteArrayView("0")))
             return;
-        if (posicao != lida) {
-            entregaAte(posicao);
-            itens.clear();
-            lidos.clear();
-            lida = posicao;
+        if (grupoDe[size_t(posicao)] != grupo) {
+            entregaAte(grupoDe[size_t(posicao)]);
+            grupo = grupoDe[size_t(posicao)];
         }
         ItemContabil i;
-        i.NREG = r.integer(7);
-        if (!lidos.insert(i.NREG).second)
+        i.NREG = r.integer(13);
+        if (!lidos[posicao].insert(i.NREG).second)
             return;
-        i.ES = textoLido(r, 1).trimmed();
-        i.FPG = textoLido(r, 2).trimmed();
-        int c = 8;
+        i.ES = textoLido(r, 7).trimmed();
+        i.FPG = textoLido(r, 8).trimmed();
+        int c = 14;
         for (QString* t : {&i.CFOP, &i.CST, &i.TPPROD})
             *t = textoLido(r, c++).trimmed();
         for (double* t : {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST})
@@ -416,9 +435,9 @@ void ItensDoPeriodo::percorre(const Documento& documento)
             ++c;
             p.DTCAD = r.date(c);
         }
-        itens << i;
+        itens[posicao] << i;
     });
-    entregaAte(lista.size() + 1);
+    entregaAte(lista.size());
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)

@@ -55,9 +55,6 @@ struct NotaContabil {
     bool nossa = false;
     // The party's item table and type letter (`MOVCLI`/"C", `MOVFOR`/"F", `MOVFIL`/"X").
     QString tabela, tipoCli;
-    // The document's place in the period's documents in the file's order, from 1 (a
-    // document whose party is found twice is listed twice at one place).
-    qint64 lugar = 0;
 
     // The number in six digits at least ("001234").
     QString numero() const { return QString::number(NF).rightJustified(6, QLatin1Char('0')); }
@@ -146,7 +143,6 @@ public:
     void percorre(const Documento& documento);
 
 private:
-    int posicaoDoLugar(qint64 lugar) const;
     QString sql(QVariantList& valores) const;
 
     db::Connection& c_;
@@ -155,9 +151,8 @@ private:
     QStringList tipos_;
     bool direcaoSempre_;
     ColunasItens colunas_;
-    // By place, the position in the list of the first document of that key (-1 for a
-    // place the list does not hold).
-    std::vector<int> porLugar_;
+    // By document key, the position in the list of its first document.
+    QHash<QString, int> posicoes_;
 };
 
 // The sums of a group of items as both books take them.
