@@ -278,6 +278,7 @@ bool ALTERDATA(db::Connection& conexao, EstadoExportacao& estado, QTextStream& a
             ++posicao;
         });
         semRateio = CuponsAlterdata(conexao, estado, saida, cupons, posicao, maximo);
+        saida.termina();
         estado.informa(QString(), posicao, posicao, maximo);
     } catch (const RecusaAlterdata& r) {
         ui::warning(r.mensagem(), kAtencaoAlterdata);
