@@ -330,14 +330,16 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
             const QString cfopItem = cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3);
             SomasContabeis somas;
             int numero = 0;
+            // The fields every item line of the group begins with, written once.
+            LinhaSupersoft inicioItem;
+            inicioItem << e_.EdtCodEmpr << numeroNota << (cliente ? QString() : documento)
+                       << (cliente ? documento : QString()) << modeloNota << n.SERIE << cfopItem << "000";
             qsizetype k = inicio;
             for (; k < itens.size() && itens.at(k).CFOP == cfop; ++k) {
                 const ItemContabil& i = itens.at(k);
                 IncluiProd(i.produto);
-                LinhaSupersoft l;
-                l << e_.EdtCodEmpr << numeroNota << (cliente ? QString() : documento) << (cliente ? documento : QString())
-                  << modeloNota << n.SERIE << cfopItem << "000"
-                  << QString::number(++numero);
+                LinhaSupersoft l = inicioItem;
+                l << QString::number(++numero);
                 l.data(n.DTCAD) << QString::number(i.QTDE) << i.UN;
                 l.dinheiro(i.BASEIPI).taxa(i.ALIQIPI).dinheiro(i.VIPI).zerosDinheiro(2) << i.NCM << "" << i.CST << i.NBOOK.toUpper();
                 l.dinheiro(i.desconto()).dinheiro(i.BASEICMS).zerosDinheiro(1).taxa(i.ALIQICMS).dinheiro(i.valor()).zerosDinheiro(2);
