@@ -268,6 +268,7 @@ bool ALTERDATA(db::Connection& conexao, EstadoExportacao& estado, QTextStream& a
     SaidaAlterdata saida(arquivo.device());
     QStringList semRateio;
     try {
+        const contabil::LeituraDoPeriodo leitura(conexao, notas.notas.size() + cupons.size());
         EscritaNotas escrita(conexao, estado, saida, notas);
         int posicao = 0;
         escrita.percorre([&](const NotaContabil& n, const QList<ItemContabil>& itens) {

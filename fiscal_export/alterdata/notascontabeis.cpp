@@ -242,13 +242,20 @@ const TabelaItens kTabelasItens[] = {
 
 // The columns read of the item row, in the order the reading takes them: those every
 // reading takes, then the item's own texts.
-const char* const kValoresItem[] = {"CFOP", "CST", "TPPROD", "ALIQICMS", "ALIQIPI", "MVA", "ALIQICMSST", "QTDE",
-                                    "PRLISTA", "PRUNIT", "BASEICMS", "BASEICMSST", "VICMS", "VST", "BASEIPI", "VIPI",
-                                    "VFRETE", "VSEG", "VOUTRO"};
+const char* const kValoresItem[] = {"CFOP", "CST", "TPPROD", "ALIQICMS", "ALIQIPI", "QTDE", "PRLISTA", "PRUNIT", "BASEICMS",
+                                    "BASEICMSST", "VICMS", "VST", "BASEIPI", "VIPI", "VFRETE", "VSEG", "VOUTRO"};
 const char* const kTextosItem[] = {"NBOOK", "NCM", "UN", "CSTIPI", "CSTPIS", "CSTCOFINS"};
-// The product's columns of an item row, when they are read.
-const char* const kColunasProduto = "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
-                                    "T.ICMS, L.DTCAD";
+// The substitution rates, which only the item records write.
+const char* const kSubstituicaoItem[] = {"MVA", "ALIQICMSST"};
+// The product's columns of an item row, when they are read: its type's columns come
+// from the types read before the items, so the rows the server sorts stay narrow.
+const char* const kColunasProduto = "L.NBOOK, L.TPPROD, L.DTCAD";
+
+// A product type's code as the tables compare it: without regard to case.
+QString chaveTipo(const QString& codigo)
+{
+    return codigo.toUpper();
+}
 
 // The column of the item row of whichever item table the document's type joined.
 QString colunaItem(const char* coluna)
@@ -274,6 +281,23 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
                                const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
     : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
+    if (colunas_ == ColunasItens::ItensEProdutos) {
+        db::readForward(c_, QStringLiteral("SELECT CODIGO, UN, CLASSFISC, CSTPIS, CSTCOFINS, CSTIPIS, CSTIPIE, NOME, ICMS "
+                                           "FROM TIPO_PRODUTO"),
+                        {}, [&](const db::ForwardRow& r) {
+            if (r.isNull(0))
+                return;
+            const QString chave = chaveTipo(r.text(0));
+            if (tiposProduto_.contains(chave))
+                return;
+            ProdutoContabil t;
+            int c = 0;
+            for (QString* campo : {&t.tipo, &t.UN, &t.CLASSFISC, &t.CSTPIS, &t.CSTCOFINS, &t.CSTIPIS, &t.CSTIPIE, &t.nomeTipo})
+                *campo = textoLido(r, c++);
+            t.ICMS = r.isNull(c) ? QVariant() : QVariant(r.number(c));
+            tiposProduto_.insert(chave, t);
+        });
+    }
     // Documents tied on the whole key are one document: each key goes to the first
     // of the list.
     for (int i = 0; i < notas.notas.size(); ++i) {
@@ -304,6 +328,9 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
             sql += QStringLiteral(", ") + colunaItem(coluna);
         sql += QStringLiteral(", L.TITLE, L.ISBN1");
     }
+    if (colunas_ == ColunasItens::Itens)
+        for (const char* coluna : kSubstituicaoItem)
+            sql += QStringLiteral(", ") + colunaItem(coluna);
     if (colunas_ == ColunasItens::ItensEProdutos)
         sql += QStringLiteral(", ") + QLatin1String(kColunasProduto);
     // The period's invoices first (SQLite keeps the order of a CROSS JOIN): the
@@ -323,8 +350,6 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
     // The products are joined only when their columns are read.
     if (colunas_ != ColunasItens::Valores)
         sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem("NBOOK");
-    if (colunas_ == ColunasItens::ItensEProdutos)
-        sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
     sql += condicoes.mid(onde) + QStringLiteral(" AND C.NF = N.NF AND C.SERIE = N.SERIE");
     if (!e_.filial.isEmpty()) {
         sql += QStringLiteral(" AND C.FILIAL = ?");
@@ -376,6 +401,7 @@ void ItensDoPeriodo::percorre(const Documento& documento)
     int posicaoDaNota = -1;
     const bool comTextos = colunas_ != ColunasItens::Valores;
     const bool comProduto = colunas_ == ColunasItens::ItensEProdutos;
+    const bool comSubstituicao = colunas_ == ColunasItens::Itens;
     QVariantList valores;
     db::readForward(c_, sql(valores), valores, [&](const db::ForwardRow& r) {
         bool mesma = true;
@@ -415,7 +441,7 @@ void ItensDoPeriodo::percorre(const Documento& documento)
         int c = 14;
         for (QString* t : {&i.CFOP, &i.CST, &i.TPPROD})
             *t = textoLido(r, c++).trimmed();
-        for (double* t : {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST})
+        for (double* t : {&i.ALIQICMS, &i.ALIQIPI})
             *t = r.number(c++);
         i.QTDE = r.integer(c++);
         for (Currency* v : {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST, &i.BASEIPI, &i.VIPI,
@@ -424,20 +450,36 @@ void ItensDoPeriodo::percorre(const Documento& documento)
         if (comTextos)
             for (QString* t : {&i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS, &i.CSTCOFINS, &i.TITLE, &i.ISBN1})
                 *t = textoLido(r, c++).trimmed();
+        if (comSubstituicao)
+            for (double* t : {&i.MVA, &i.ALIQICMSST})
+                *t = r.number(c++);
         if (comProduto) {
+            const bool cadastrado = !r.isNull(c++);
+            const QString tipo = textoLido(r, c++);
+            const auto t = tiposProduto_.constFind(chaveTipo(tipo));
             ProdutoContabil& p = i.produto;
-            p.cadastrado = !r.isNull(c++);
+            if (t != tiposProduto_.constEnd())
+                p = t.value();
+            p.cadastrado = cadastrado;
             p.ISBN1 = i.ISBN1;
             p.TITLE = i.TITLE;
-            for (QString* t : {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo})
-                *t = textoLido(r, c++);
-            p.ICMS = r.isNull(c) ? QVariant() : QVariant(r.number(c));
-            ++c;
             p.DTCAD = r.date(c);
         }
         itens[posicao] << i;
     });
     entregaAte(lista.size());
+}
+
+LeituraDoPeriodo::LeituraDoPeriodo(db::Connection& conexao, qsizetype documentos)
+{
+    if (conexao.backend() != db::Backend::PostgreSQL)
+        return;
+    // About 4 kB a document: its ten or so item rows as the statements sort them (some
+    // 300 bytes each) and the hash of their joins; never less than the server's
+    // default, never more than 128 MB.
+    const qint64 kb = std::clamp<qint64>(qint64(documentos) * 4, 4 * 1024, 128 * 1024);
+    transacao_.emplace(conexao);
+    conexao.exec(QStringLiteral("SET LOCAL work_mem = '%1kB'").arg(kb));
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)

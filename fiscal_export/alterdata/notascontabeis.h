@@ -12,8 +12,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
+
+#include "platform/db/transaction.h"
 
 namespace nvx::db {
 class Connection;
@@ -119,8 +122,9 @@ struct ItemContabil {
 };
 
 // What an item row carries: only what the books sum (CFOP, CST, kind, direction,
-// payment, rates and amounts), the item's own texts too (codes, NCM, unit, CSTs,
-// title and ISBN), or those and its product with its type for the product list.
+// payment, rates and amounts), the item's own texts (codes, NCM, unit, CSTs, title
+// and ISBN) and substitution rates (MVA, ST rate) too, or the texts and its product
+// with its type for the product list.
 enum class ColunasItens { Valores, Itens, ItensEProdutos };
 
 // The item rows of the period's documents, read in one statement over the three item
@@ -153,6 +157,21 @@ private:
     ColunasItens colunas_;
     // By document key, the position in the list of its first document.
     QHash<QString, int> posicoes_;
+    // The product types by code, read before the items when the products are read.
+    QHash<QString, ProdutoContabil> tiposProduto_;
+};
+
+// The reading of a run's documents. On PostgreSQL one transaction, in which the
+// server keeps the rows its statements sort and hash in memory rather than in files
+// of its own: room for the item rows of about `documentos` documents, within bounds.
+// The setting is the transaction's own and goes with it when the reading ends, so
+// the connection is left as it was found. On SQLite nothing is opened.
+class LeituraDoPeriodo {
+public:
+    LeituraDoPeriodo(db::Connection& conexao, qsizetype documentos);
+
+private:
+    std::optional<db::Transaction> transacao_;
 };
 
 // The sums of a group of items as both books take them.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -466,6 +467,8 @@ ResultadoArquivo SPED_SUPERSOFT(db::Connection& conexao, EstadoExportacao& estad
                             .toString()
                             .trimmed();
     try {
+        // Each book is read by its own statement: room for the larger of the two.
+        const contabil::LeituraDoPeriodo leitura(conexao, std::max(entradas.notas.size(), saidas.notas.size()));
         escrita.abre(estado.pastaSupersoft, NomesArquivosSupersoft(estado.fim));
         escrita.entradas(entradas);
         escrita.saidas(saidas);
