@@ -257,10 +257,30 @@ QString chaveTipo(const QString& codigo)
     return codigo.toUpper();
 }
 
-// The column of the item row of whichever item table the document's type joined.
-QString colunaItem(const char* coluna)
+// The column of the item row of whichever item table the document's type joined,
+// among the tables joined (their positions in kTabelasItens).
+QString colunaItem(const std::vector<int>& tabelas, const char* coluna)
 {
-    return QStringLiteral("COALESCE(I1.%1, I2.%1, I3.%1)").arg(QLatin1String(coluna));
+    if (tabelas.size() == 1)
+        return QStringLiteral("I%1.%2").arg(tabelas.front() + 1).arg(QLatin1String(coluna));
+    QString r = QStringLiteral("COALESCE(");
+    for (size_t k = 0; k < tabelas.size(); ++k)
+        r += QStringLiteral("%1I%2.%3").arg(k ? QStringLiteral(", ") : QString()).arg(tabelas[k] + 1).arg(QLatin1String(coluna));
+    return r + QLatin1Char(')');
+}
+
+// The name of the item table a row came from, among the tables joined.
+QString tabelaDaLinha(const std::vector<int>& tabelas)
+{
+    const QString ultima = QStringLiteral("'%1'").arg(QLatin1String(kTabelasItens[tabelas.back()].tabela));
+    if (tabelas.size() == 1)
+        return ultima;
+    QString r = QStringLiteral("CASE");
+    for (size_t k = 0; k + 1 < tabelas.size(); ++k)
+        r += QStringLiteral(" WHEN I%1.NREG IS NOT NULL THEN '%2'")
+                 .arg(tabelas[k] + 1)
+                 .arg(QLatin1String(kTabelasItens[tabelas[k]].tabela));
+    return r + QStringLiteral(" ELSE ") + ultima + QStringLiteral(" END");
 }
 
 // The order of a document's items: CFOP, CST, ICMS rate, NREG.
@@ -281,6 +301,13 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
                                const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
     : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
+    // Only the item tables of the documents' parties are joined: an entry book reads no
+    // sales items.
+    for (int k = 0; k < int(std::size(kTabelasItens)); ++k)
+        if (std::any_of(notas.notas.cbegin(), notas.notas.cend(), [&](const NotaContabil& n) {
+                return tipos_.contains(n.tipo) && n.tabela == QLatin1String(kTabelasItens[k].tabela);
+            }))
+            tabelas_.push_back(k);
     if (colunas_ == ColunasItens::ItensEProdutos) {
         db::readForward(c_, QStringLiteral("SELECT CODIGO, UN, CLASSFISC, CSTPIS, CSTCOFINS, CSTIPIS, CSTIPIE, NOME, ICMS "
                                            "FROM TIPO_PRODUTO"),
@@ -318,19 +345,19 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
 QString ItensDoPeriodo::sql(QVariantList& valores) const
 {
     QString sql = QStringLiteral("SELECT N.NPED, N.DTEMISSAO, N.NF, N.SERIE, N.CLIFORN, N.TPNF, N.ES, C.ES, C.FPG, C.CLIFORN, "
-                                 "C.TPNF, C.BX, CASE WHEN I1.NREG IS NOT NULL THEN 'MOVCLI' WHEN I2.NREG IS NOT NULL THEN "
-                                 "'MOVFOR' ELSE 'MOVFIL' END, ")
-        + colunaItem("NREG");
+                                 "C.TPNF, C.BX, ")
+        + tabelaDaLinha(tabelas_) + QStringLiteral(", ")
+        + colunaItem(tabelas_, "NREG");
     for (const char* coluna : kValoresItem)
-        sql += QStringLiteral(", ") + colunaItem(coluna);
+        sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
     if (colunas_ != ColunasItens::Valores) {
         for (const char* coluna : kTextosItem)
-            sql += QStringLiteral(", ") + colunaItem(coluna);
+            sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
         sql += QStringLiteral(", L.TITLE, L.ISBN1");
     }
     if (colunas_ == ColunasItens::Itens)
         for (const char* coluna : kSubstituicaoItem)
-            sql += QStringLiteral(", ") + colunaItem(coluna);
+            sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
     if (colunas_ == ColunasItens::ItensEProdutos)
         sql += QStringLiteral(", ") + QLatin1String(kColunasProduto);
     // The period's invoices first (SQLite keeps the order of a CROSS JOIN): the
@@ -339,17 +366,14 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
     const qsizetype onde = condicoes.indexOf(QLatin1String(" WHERE "));
     sql += condicoes.left(onde) + QStringLiteral(" CROSS JOIN CTR C");
     // The tables' names come from the closed list, never from the data.
-    int k = 0;
-    for (const TabelaItens& t : kTabelasItens) {
-        ++k;
+    for (const int k : tabelas_)
         sql += QStringLiteral(" LEFT JOIN %1 I%2 ON %3 AND I%2.NPED = C.NPED")
-                   .arg(QLatin1String(t.tabela))
-                   .arg(k)
-                   .arg(QLatin1String(t.condicao));
-    }
+                   .arg(QLatin1String(kTabelasItens[k].tabela))
+                   .arg(k + 1)
+                   .arg(QLatin1String(kTabelasItens[k].condicao));
     // The products are joined only when their columns are read.
     if (colunas_ != ColunasItens::Valores)
-        sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem("NBOOK");
+        sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem(tabelas_, "NBOOK");
     sql += condicoes.mid(onde) + QStringLiteral(" AND C.NF = N.NF AND C.SERIE = N.SERIE");
     if (!e_.filial.isEmpty()) {
         sql += QStringLiteral(" AND C.FILIAL = ?");
@@ -357,7 +381,7 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
     }
     // On SQLite the date is sorted as an expression: the index of the issue dates would
     // spare the sort, but walk every invoice ever issued to find the period's.
-    return sql + QStringLiteral(" AND ") + colunaItem("NREG") + QStringLiteral(" IS NOT NULL ORDER BY ")
+    return sql + QStringLiteral(" AND ") + colunaItem(tabelas_, "NREG") + QStringLiteral(" IS NOT NULL ORDER BY ")
         + ordemNotas(c_.dialect().isSQLite() ? QStringLiteral("+N.DTEMISSAO") : QStringLiteral("N.DTEMISSAO"));
 }
 
@@ -403,7 +427,8 @@ void ItensDoPeriodo::percorre(const Documento& documento)
     const bool comProduto = colunas_ == ColunasItens::ItensEProdutos;
     const bool comSubstituicao = colunas_ == ColunasItens::Itens;
     QVariantList valores;
-    db::readForward(c_, sql(valores), valores, [&](const db::ForwardRow& r) {
+    // A list without documents of the kinds has no item rows to read.
+    const auto linha = [&](const db::ForwardRow& r) {
         bool mesma = true;
         for (int k = 0; k < 7; ++k)
             if (r.bytes(k) != QByteArrayView(chaveLida[k])) {
@@ -466,7 +491,9 @@ void ItensDoPeriodo::percorre(const Documento& documento)
             p.DTCAD = r.date(c);
         }
         itens[posicao] << i;
-    });
+    };
+    if (!tabelas_.empty())
+        db::readForward(c_, sql(valores), valores, linha);
     entregaAte(lista.size());
 }
 

@@ -157,6 +157,9 @@ private:
     ColunasItens colunas_;
     // By document key, the position in the list of its first document.
     QHash<QString, int> posicoes_;
+    // The item tables joined (positions in the closed list), those of the documents'
+    // parties.
+    std::vector<int> tabelas_;
     // The product types by code, read before the items when the products are read.
     QHash<QString, ProdutoContabil> tiposProduto_;
 };
