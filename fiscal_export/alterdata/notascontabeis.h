@@ -4,6 +4,7 @@
 // once with the run, the item rows of a document, the group sums and the number
 // forms both layouts share.
 #include "platform/base/currency.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 #include <QHash>
@@ -15,8 +16,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-#include "platform/db/transaction.h"
 
 namespace nvx::db {
 class Connection;
