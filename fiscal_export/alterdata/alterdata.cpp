@@ -36,8 +36,9 @@ bool mesmoGrupo(const ItemContabil& a, const ItemContabil& b)
 class EscritaNotas {
 public:
     EscritaNotas(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const contabil::NotasDoPeriodo& notas);
-    void escreve(const NotaContabil& n, const ParteContabil& parte);
-    void termina() { itens_.termina(); }
+    // Each document of the list with its items, in the list's order.
+    void percorre(const contabil::ItensDoPeriodo::Documento& documento) { itens_.percorre(documento); }
+    void escreve(const NotaContabil& n, const ParteContabil& parte, const QList<ItemContabil>& itens);
 
 private:
     // The name of a product type as ConsultasFiscais::NomeTpProd gives it, from the
@@ -64,7 +65,7 @@ EscritaNotas::EscritaNotas(db::Connection& c, EstadoExportacao& e, SaidaAlterdat
     q.finish();
 }
 
-void EscritaNotas::escreve(const NotaContabil& n, const ParteContabil& parte)
+void EscritaNotas::escreve(const NotaContabil& n, const ParteContabil& parte, const QList<ItemContabil>& itens)
 {
     QString rotulo, modelo;
     if (n.tipo == QLatin1String("NE")) {
@@ -82,7 +83,6 @@ void EscritaNotas::escreve(const NotaContabil& n, const ParteContabil& parte)
     } else {
         return;  // voided numbers, SAT coupons
     }
-    const QList<ItemContabil>& itens = itens_.itensDe(n);
     if (itens.isEmpty())
         return;
 
@@ -268,17 +268,18 @@ bool ALTERDATA(db::Connection& conexao, EstadoExportacao& estado, QTextStream& a
     SaidaAlterdata saida(arquivo.device());
     QStringList semRateio;
     try {
+        const contabil::LeituraDoPeriodo leitura(conexao, notas.notas.size() + cupons.size());
         EscritaNotas escrita(conexao, estado, saida, notas);
         int posicao = 0;
-        for (const NotaContabil& n : notas.notas) {
+        escrita.percorre([&](const NotaContabil& n, const QList<ItemContabil>& itens) {
             estado.informa(n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ") + n.CLIFORN.trimmed(), posicao,
                            posicao, maximo);
             if (const ParteContabil* parte = notas.parteDe(n))
-                escrita.escreve(n, *parte);
+                escrita.escreve(n, *parte, itens);
             ++posicao;
-        }
-        escrita.termina();
+        });
         semRateio = CuponsAlterdata(conexao, estado, saida, cupons, posicao, maximo);
+        saida.termina();
         estado.informa(QString(), posicao, posicao, maximo);
     } catch (const RecusaAlterdata& r) {
         ui::warning(r.mensagem(), kAtencaoAlterdata);

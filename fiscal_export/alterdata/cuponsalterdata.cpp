@@ -8,10 +8,13 @@
 #include "core/sistema/principal.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+#include <functional>
+#include <vector>
 
 namespace nvx::fiscal_export::alterdata {
 
@@ -42,16 +45,17 @@ struct GrupoCupom {
     Currency valor, desconto;
 };
 
-struct ItemCupom {
-    qint64 NITEM = 0;
-    QString CODIGO, DESCRICAO, UNIDADE, TOTALIZADOR, CANC;
-    Currency QTDE, VLUNIT, VLVENDA, DESCITEM;
-};
-
 // The product of a coupon item, found by its code (6 characters at most) or ISBN.
 struct ProdutoCupom {
     QString ncm = QStringLiteral("39264000");
     QString classfisc, isbn, nome, cstipis, cstpis, cstcofins;
+};
+
+struct ItemCupom {
+    qint64 NITEM = 0;
+    QString CODIGO, DESCRICAO, UNIDADE, TOTALIZADOR, CANC;
+    Currency QTDE, VLUNIT, VLVENDA, DESCITEM;
+    ProdutoCupom produto;
 };
 
 // The Z reduction of a printer and day as the coupon records carry it.
@@ -94,21 +98,18 @@ QString chaveTexto(const QString& t)
 
 class EscritaCupons {
 public:
-    EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const QList<CupomAlterdata>& cupons);
-    ~EscritaCupons() { terminaItens(); }
+    EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s);
 
+    // Hands `cupom` every coupon of `cupons` in its order with its items, read in one
+    // statement as they come: `cupom` must not run another statement.
+    using Cupom = std::function<void(const CupomAlterdata& cupom, const QList<ItemCupom>& itens)>;
+    void percorre(const QList<CupomAlterdata>& cupons, const Cupom& cupom);
     // Answers false when the coupon's discount found no group to be shared over.
-    bool escreve(const CupomAlterdata& cupom);
-    // Ends the reading of the items: the connection is free for other statements.
-    void terminaItens();
+    bool escreve(const CupomAlterdata& cupom, const QList<ItemCupom>& itens);
 
 private:
     void carregaReducao(const CupomAlterdata& cupom);
-    const QList<ItemCupom>& itensDe(const CupomAlterdata& cupom);
-    void proximoItem();
     void leReducoes();
-    void leProdutos();
-    const ProdutoCupom& produto(const QString& codigo) const;
 
     db::Connection& c_;
     EstadoExportacao& e_;
@@ -118,25 +119,6 @@ private:
     // The period's reductions by printer and day, with the last discount and
     // cancellation totals of each; read before the items.
     QHash<QString, ReducaoEmUso> reducoes_;
-    // The products of the period's coupon items by trimmed code.
-    QHash<QString, ProdutoCupom> produtos_;
-    const ProdutoCupom semProduto_;
-    // The items of the period in one reading, in the coupons' order: the row read
-    // ahead belongs to the coupon at `posicaoLida_` (-1 when none is left).
-    QHash<QString, int> posicoes_;
-    QSqlQuery* itens_ = nullptr;
-    bool abertos_ = false;
-    int posicaoLida_ = -1;
-    bool mesmoDiaLido_ = false;
-    ItemCupom lido_;
-    int ultimaPosicao_ = -2;
-    QList<ItemCupom> itensCupom_;
-    // The coupon of the item row read last and its position: a coupon's rows come one
-    // after the other, so the list is searched once a coupon.
-    QString serieLida_;
-    QDate dataLida_;
-    qint64 nfLido_ = -1;
-    int posicaoDoCupom_ = -1;
 };
 
 QString chaveCupom(const QString& serie, const QDate& data, qint64 nf)
@@ -149,8 +131,7 @@ QString chaveReducao(const QString& serie, const QDate& data)
     return chaveTexto(serie) + QLatin1Char('|') + data.toString(Qt::ISODate);
 }
 
-EscritaCupons::EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const QList<CupomAlterdata>& cupons)
-    : c_(c), e_(e), s_(s)
+EscritaCupons::EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s) : c_(c), e_(e), s_(s)
 {
     QSqlQuery& q = c_.select(QStringLiteral("SELECT CODMUN, CIDADE, ESTADO FROM EMPRESA WHERE FILIAL = ?"),
                              {core::principal().vFilial});
@@ -160,23 +141,9 @@ EscritaCupons::EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterd
         uf_ = q.value(2).toString();
     }
     q.finish();
-    for (int i = 0; i < cupons.size(); ++i) {
-        const QString chave = chaveCupom(cupons.at(i).serie, cupons.at(i).DATA, cupons.at(i).NF);
-        if (!posicoes_.contains(chave))
-            posicoes_.insert(chave, i);
-    }
     // What the records take besides the items is read first: nothing else runs while
     // the items are read.
     leReducoes();
-    leProdutos();
-}
-
-void EscritaCupons::terminaItens()
-{
-    if (itens_)
-        itens_->finish();
-    itens_ = nullptr;
-    posicaoLida_ = -1;
 }
 
 // The coupon items of the period: the `R05` rows (I) of each coupon of the period (K,
@@ -192,68 +159,113 @@ QString itensDosCupons(const EstadoExportacao& estado, QVariantList& valores)
 
 // A coupon's items are those of its branch, printer and number dated on its day;
 // when none is, those of its number on any day. Each item row says whether it is of
-// the day.
-const QList<ItemCupom>& EscritaCupons::itensDe(const CupomAlterdata& cupom)
+// the day, and comes with its product: by product code for a code of 6 characters
+// at most, by ISBN for a longer one, a product only with its type; a code found more
+// than once (an ISBN of two products) is no product, and its item's rows follow one
+// another.
+void EscritaCupons::percorre(const QList<CupomAlterdata>& cupons, const Cupom& cupom)
 {
-    const int posicao = posicoes_.value(chaveCupom(cupom.serie, cupom.DATA, cupom.NF), -1);
-    // The same coupon twice in a row has the same items.
-    if (posicao == ultimaPosicao_)
-        return itensCupom_;
-    ultimaPosicao_ = posicao;
-    itensCupom_.clear();
-    if (!abertos_) {
-        abertos_ = true;
-        QVariantList valores;
-        const QString sql = QStringLiteral("SELECT K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM, I.CODIGO, I.DESCRICAO, I.UNIDADE, "
-                                           "I.TOTALIZADORPARCIAL, I.CANC, I.QTDE, I.VLUNIT, I.VLVENDA, I.DESCITEM, "
-                                           "CASE WHEN I.DATA = K.DATA THEN 1 ELSE 0 END")
-            + itensDosCupons(e_, valores) + QStringLiteral(" ORDER BY K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM");
-        itens_ = &c_.select(sql, valores);
-        proximoItem();
+    // Each coupon's position: the first of the list with its key.
+    QHash<QString, int> posicoes;
+    std::vector<int> posicaoDe(size_t(cupons.size()));
+    for (int i = 0; i < cupons.size(); ++i) {
+        const QString chave = chaveCupom(cupons.at(i).serie, cupons.at(i).DATA, cupons.at(i).NF);
+        auto p = posicoes.constFind(chave);
+        if (p == posicoes.constEnd())
+            p = posicoes.insert(chave, i);
+        posicaoDe[size_t(i)] = p.value();
     }
-    while (itens_ && posicaoLida_ < posicao)
-        proximoItem();
-    QList<ItemCupom> doDia, outros;
-    while (itens_ && posicaoLida_ == posicao) {
-        (mesmoDiaLido_ ? doDia : outros) << lido_;
-        proximoItem();
-    }
-    itensCupom_ = doDia.isEmpty() ? outros : doDia;
-    return itensCupom_;
-}
 
-void EscritaCupons::proximoItem()
-{
-    while (itens_ && itens_->next()) {
-        const QSqlQuery& q = *itens_;
-        const QString serie = q.value(0).toString();
-        const QDate data = q.value(1).toDate();
-        const qint64 nf = q.value(2).toLongLong();
-        if (nf != nfLido_ || data != dataLida_ || serie != serieLida_) {
-            serieLida_ = serie;
-            dataLida_ = data;
-            nfLido_ = nf;
-            posicaoDoCupom_ = posicoes_.value(chaveCupom(serie, data, nf), -1);
+    const QList<ItemCupom> nenhum;
+    QList<ItemCupom> doDia, outros;
+    int lida = -1;
+    qsizetype proximo = 0;
+    // Hands out the coupons of the list before position `limite`, those of the position
+    // gathered with its items.
+    auto entregaAte = [&](qsizetype limite) {
+        const QList<ItemCupom>& itens = doDia.isEmpty() ? outros : doDia;
+        while (proximo < cupons.size() && posicaoDe[size_t(proximo)] < limite) {
+            cupom(cupons.at(proximo), posicaoDe[size_t(proximo)] == lida ? itens : nenhum);
+            ++proximo;
         }
-        const int posicao = posicaoDoCupom_;
-        if (posicao < 0)
-            continue;
-        posicaoLida_ = posicao;
-        ItemCupom& i = lido_;
-        i.NITEM = q.value(3).toLongLong();
-        i.CODIGO = q.value(4).toString();
-        i.DESCRICAO = q.value(5).toString();
-        i.UNIDADE = q.value(6).toString();
-        i.TOTALIZADOR = q.value(7).toString().trimmed();
-        i.CANC = q.value(8).toString().trimmed();
-        i.QTDE = moedaDe(q.value(9));
-        i.VLUNIT = moedaDe(q.value(10));
-        i.VLVENDA = moedaDe(q.value(11));
-        i.DESCITEM = moedaDe(q.value(12));
-        mesmoDiaLido_ = q.value(13).toInt() == 1;
-        return;
-    }
-    terminaItens();
+    };
+    // The coupon of the row read last and its position: a coupon's rows come one after
+    // the other, so the list is searched once a coupon; the item of the row read last.
+    QString serieLida;
+    QDate dataLida;
+    qint64 nfLido = -1;
+    int posicaoDoCupom = -1;
+    QByteArray itemLido;
+    ItemCupom* ultimo = nullptr;
+    const ProdutoCupom semProduto;
+
+    QVariantList valores;
+    const char* const produto = "(LIVROS %1 JOIN TIPO_PRODUTO T%1 ON T%1.CODIGO = %1.TPPROD) ON LENGTH(TRIM(I.CODIGO)) %2 "
+                                "AND %1.%3 = TRIM(I.CODIGO)";
+    const QString sql = QStringLiteral("SELECT K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM, I.CODIGO, I.DESCRICAO, I.UNIDADE, "
+                                       "I.TOTALIZADORPARCIAL, I.CANC, I.QTDE, I.VLUNIT, I.VLVENDA, I.DESCITEM, "
+                                       "CASE WHEN I.DATA = K.DATA THEN 1 ELSE 0 END, I.FILIAL, I.NPED, "
+                                       "COALESCE(LC.NBOOK, LI.NBOOK), COALESCE(LC.ISBN1, LI.ISBN1), "
+                                       "COALESCE(TLC.CLASSFISC, TLI.CLASSFISC), COALESCE(TLC.NOME, TLI.NOME), "
+                                       "COALESCE(TLC.CSTIPIS, TLI.CSTIPIS), COALESCE(TLC.CSTPIS, TLI.CSTPIS), "
+                                       "COALESCE(TLC.CSTCOFINS, TLI.CSTCOFINS)")
+        + itensDosCupons(e_, valores) + QStringLiteral(" LEFT JOIN ")
+        + QString::fromLatin1(produto).arg(QStringLiteral("LC"), QStringLiteral("<= 6"), QStringLiteral("NBOOK"))
+        + QStringLiteral(" LEFT JOIN ")
+        + QString::fromLatin1(produto).arg(QStringLiteral("LI"), QStringLiteral("> 6"), QStringLiteral("ISBN1"))
+        + QStringLiteral(" ORDER BY K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM, I.FILIAL, I.NPED");
+    db::readForward(c_, sql, valores, [&](const db::ForwardRow& r) {
+        const QString serie = contabil::textoLido(r, 0);
+        const QDate data = r.date(1);
+        const qint64 nf = r.integer(2);
+        if (nf != nfLido || data != dataLida || serie != serieLida) {
+            serieLida = serie;
+            dataLida = data;
+            nfLido = nf;
+            posicaoDoCupom = posicoes.value(chaveCupom(serie, data, nf), -1);
+        }
+        const int posicao = posicaoDoCupom;
+        if (posicao < 0 || posicao < lida)
+            return;
+        if (posicao != lida) {
+            entregaAte(posicao);
+            doDia.clear();
+            outros.clear();
+            lida = posicao;
+            ultimo = nullptr;
+        }
+        // The same item again: its ISBN is of more than one product.
+        QByteArray item = r.bytes(14).toByteArray() + '|' + r.bytes(15).toByteArray() + '|' + r.bytes(3).toByteArray();
+        if (ultimo && item == itemLido) {
+            ultimo->produto = semProduto;
+            return;
+        }
+        itemLido = std::move(item);
+        QList<ItemCupom>& lista = r.integer(13) == 1 ? doDia : outros;
+        ItemCupom& i = lista.emplace_back();
+        ultimo = &i;
+        i.NITEM = r.integer(3);
+        i.CODIGO = contabil::textoLido(r, 4);
+        i.DESCRICAO = contabil::textoLido(r, 5);
+        i.UNIDADE = contabil::textoLido(r, 6);
+        i.TOTALIZADOR = contabil::textoLido(r, 7).trimmed();
+        i.CANC = contabil::textoLido(r, 8).trimmed();
+        i.QTDE = contabil::moedaLida(r, 9);
+        i.VLUNIT = contabil::moedaLida(r, 10);
+        i.VLVENDA = contabil::moedaLida(r, 11);
+        i.DESCITEM = contabil::moedaLida(r, 12);
+        if (!r.isNull(16)) {
+            ProdutoCupom& p = i.produto;
+            p.isbn = contabil::textoLido(r, 17).trimmed();
+            p.classfisc = contabil::textoLido(r, 18).trimmed();
+            p.ncm = p.classfisc;
+            p.nome = contabil::textoLido(r, 19);
+            p.cstipis = contabil::textoLido(r, 20);
+            p.cstpis = contabil::textoLido(r, 21);
+            p.cstcofins = contabil::textoLido(r, 22);
+        }
+    });
+    entregaAte(cupons.size() + 1);
 }
 
 void EscritaCupons::leReducoes()
@@ -312,51 +324,13 @@ void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
     reducao_.novo = true;
 }
 
-// The products of the period's coupon items in one statement (by product code and
-// by ISBN over the codes gathered once), with the rule of one lookup: a code found
-// exactly once.
-void EscritaCupons::leProdutos()
-{
-    QHash<QString, QPair<int, ProdutoCupom>> achados;
-    QVariantList valores;
-    const QString colunas = QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM X "
-                                           "JOIN LIVROS L ON %1 = X.COD JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
-                                           "WHERE LENGTH(X.COD) %2");
-    const QString sql = QStringLiteral("WITH X AS (SELECT DISTINCT TRIM(I.CODIGO) AS COD") + itensDosCupons(e_, valores)
-        + QStringLiteral(") ") + colunas.arg(QStringLiteral("L.NBOOK"), QStringLiteral("<= 6")) + QStringLiteral(" UNION ALL ")
-        + colunas.arg(QStringLiteral("L.ISBN1"), QStringLiteral("> 6"));
-    QSqlQuery& q = c_.select(sql, valores);
-    while (q.next()) {
-        auto& a = achados[q.value(0).toString()];
-        ++a.first;
-        a.second.isbn = q.value(1).toString().trimmed();
-        a.second.classfisc = q.value(2).toString().trimmed();
-        a.second.ncm = a.second.classfisc;
-        a.second.nome = q.value(3).toString();
-        a.second.cstipis = q.value(4).toString();
-        a.second.cstpis = q.value(5).toString();
-        a.second.cstcofins = q.value(6).toString();
-    }
-    q.finish();
-    for (auto a = achados.constBegin(); a != achados.constEnd(); ++a)
-        if (a->first == 1)
-            produtos_.insert(a.key(), a->second);
-}
-
-const ProdutoCupom& EscritaCupons::produto(const QString& codigo) const
-{
-    const auto i = produtos_.constFind(codigo.trimmed());
-    return i == produtos_.constEnd() ? semProduto_ : i.value();
-}
-
-bool EscritaCupons::escreve(const CupomAlterdata& cupom)
+bool EscritaCupons::escreve(const CupomAlterdata& cupom, const QList<ItemCupom>& itens)
 {
     const QString numero = QString::number(cupom.NF).rightJustified(6, QLatin1Char('0'));
     const QString onde = QStringLiteral("CF %1 ECF %2").arg(numero, cupom.serie.trimmed());
     const bool cancelado = cupom.CANC.trimmed() == QLatin1String("S");
     const QString documento = SoDigitos(cupom.CPFCNPJCLI.trimmed());
 
-    const QList<ItemCupom> itens = itensDe(cupom);
     // The totaliser groups of the valid items, in the order of their codes.
     QList<GrupoCupom> grupos;
     {
@@ -500,7 +474,7 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
         Rateio(valores, g.valor, parte, parte, partesItens);
         for (int k = 0; k < doGrupo.size(); ++k) {
             const ItemCupom& i = *doGrupo.at(k);
-            const ProdutoCupom& prod = produto(i.CODIGO);
+            const ProdutoCupom& prod = i.produto;
             const Currency liquidoItem = i.VLVENDA - partesItens.at(k);
             Item010 r;
             r.onde = onde;
@@ -600,15 +574,15 @@ QStringList ChecaReducoesCupons(db::Connection& conexao, const EstadoExportacao&
 QStringList CuponsAlterdata(db::Connection& conexao, EstadoExportacao& estado, SaidaAlterdata& saida,
                             const QList<CupomAlterdata>& cupons, int& posicao, int maximo)
 {
-    EscritaCupons escrita(conexao, estado, saida, cupons);
+    EscritaCupons escrita(conexao, estado, saida);
     QStringList semRateio;
-    for (const CupomAlterdata& c : cupons) {
+    escrita.percorre(cupons, [&](const CupomAlterdata& c, const QList<ItemCupom>& itens) {
         const QString numero = QString::number(c.NF).rightJustified(6, QLatin1Char('0'));
         estado.informa(QStringLiteral("CF  ") + numero, posicao, posicao, maximo);
-        if (!escrita.escreve(c))
+        if (!escrita.escreve(c, itens))
             semRateio << QStringLiteral("Desconto do cupom %1 sem itens para rateio").arg(numero);
         ++posicao;
-    }
+    });
     return semRateio;
 }
 

@@ -3,8 +3,9 @@
 #include "fiscal_export/sintegra/registrofixo.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
-#include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::fiscal_export::contabil {
@@ -16,13 +17,6 @@ namespace {
 QString chaveParte(const QString& tipo, const QString& codigo)
 {
     return tipo + QLatin1Char('|') + codigo;
-}
-
-// The column read once (PostgreSQL's driver converts the value at every reading).
-QString texto(const QSqlQuery& q, int i)
-{
-    const QVariant v = q.value(i);
-    return v.isNull() ? QString() : v.toString();
 }
 
 const char* const kTiposEscriturados[] = {"NE", "NC", "NF"};
@@ -79,19 +73,24 @@ QStringList NotasDoPeriodo::partesFaltando() const
 
 namespace {
 
-// The documents of the period united with the voided numbers, without parties: the
-// columns NPED, DTEMISSAO, DTCAD, NF, SERIE, ES, CLIFORN, TIPOCF, CODFISCAL, NATOP,
-// NOSSANF, XML, TIPO; its values appended to `valores`.
-QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores)
+// The period's invoices (N) as chosen: the tables from FROM on and the conditions,
+// its values appended to `valores`. The operation header of the direction chosen
+// (O) is joined on its number; `cruzada` makes it a CROSS JOIN, so that SQLite
+// starts from the period's invoices.
+QString notasDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores, bool cruzada)
 {
-    QString sql = QStringLiteral(
-        "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
-        "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO FROM NFISCAL N");
+    QString sql = QStringLiteral(" FROM NFISCAL N");
+    QString condicoes = QStringLiteral(" WHERE N.DTCAD BETWEEN ? AND ?");
     if (!filtro.esOperacao.isEmpty()) {
-        sql += QStringLiteral(" JOIN CTR O ON O.NPED = N.NPED AND O.ES = ?");
+        if (cruzada) {
+            sql += QStringLiteral(" CROSS JOIN CTR O");
+            condicoes = QStringLiteral(" WHERE O.NPED = N.NPED AND O.ES = ? AND N.DTCAD BETWEEN ? AND ?");
+        } else {
+            sql += QStringLiteral(" JOIN CTR O ON O.NPED = N.NPED AND O.ES = ?");
+        }
         valores << filtro.esOperacao;
     }
-    sql += QStringLiteral(" WHERE N.DTCAD BETWEEN ? AND ?");
+    sql += condicoes;
     valores << estado.inicio << estado.fim;
     if (!filtro.esNota.isEmpty()) {
         sql += QStringLiteral(" AND N.ES = ?");
@@ -115,6 +114,18 @@ QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& f
         sql += QStringLiteral(" AND N.FILIAL = ?");
         valores << estado.filial;
     }
+    return sql;
+}
+
+// The documents of the period united with the voided numbers, without parties: the
+// columns NPED, DTEMISSAO, DTCAD, NF, SERIE, ES, CLIFORN, TIPOCF, CODFISCAL, NATOP,
+// NOSSANF, XML, TIPO; its values appended to `valores`.
+QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores)
+{
+    QString sql = QStringLiteral(
+                      "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
+                      "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO")
+        + notasDoPeriodo(estado, filtro, valores, false);
     sql += QStringLiteral(" UNION SELECT 0, U.DTEMISSAO, U.DTEMISSAO, U.NF, U.SERIE, U.ES, U.CLIFORN, U.TIPO, '', '', 1, "
                           "U.XML, U.STATUS FROM NFINUTIL U WHERE U.DTCAD BETWEEN ? AND ?");
     valores << estado.inicio << estado.fim;
@@ -125,12 +136,14 @@ QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& f
     return sql;
 }
 
-// The file's order of the documents (`x` the table's alias with its dot); the columns
-// after the first three only make it total, so that the item reading meets the
-// documents in the same order.
-QString ordemDocumentos(const char* x)
+// The file's order of the documents; the columns after the first three only make it
+// total, so that the item reading meets the documents in the same order.
+const char* const kOrdemDocumentos = "X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED";
+// The first three over the invoices themselves (N): a date and two numbers, cheap to
+// sort on. `dia` is the date's column as the sort takes it.
+QString ordemNotas(const QString& dia)
 {
-    return QStringLiteral("%1DTEMISSAO, %1NOSSANF, %1NF, %1SERIE, %1CLIFORN, %1TIPO, %1ES, %1NPED").arg(QLatin1String(x));
+    return dia + QStringLiteral(", CASE WHEN N.NOSSANF THEN 1 ELSE 0 END, N.NF");
 }
 
 } // namespace
@@ -143,36 +156,32 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
     const QString colunasParte = QStringLiteral(
         "P.CODIGO, P.CGC, P.RAZSOCIAL, P.NOME, P.ENDERECO, P.NUM, P.COMPLEMENTO, P.BAIRRO, P.CIDADE, P.CEP, P.ESTADO, "
         "P.TELRES, P.TELCOM, P.FAX, P.INSCR, P.EMAIL, P.IM, P.FJ, P.CONTATO, P.SUFRAMA, P.CODMUN, PA.BACEN, P.DTCAD, P.DTNASC");
-    // Each document numbered in the file's order, as the item reading numbers it.
-    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (ORDER BY ")
-        + ordemDocumentos("D.") + QStringLiteral(") AS POSICAO FROM (") + sql
-        + QStringLiteral(") D) X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
+    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (") + sql
+        + QStringLiteral(") X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
                          "THEN 'C' WHEN X.TIPOCF IN ('FF', 'F') THEN 'F' ELSE 'X' END "
                          "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY ")
-        + ordemDocumentos("X.");
+        + QLatin1String(kOrdemDocumentos);
 
     NotasDoPeriodo r;
     r.filtro = filtro;
-    QSqlQuery& q = conexao.select(sql, valores);
-    while (q.next()) {
+    db::readForward(conexao, sql, valores, [&](const db::ForwardRow& q) {
         NotaContabil n;
-        n.NPED = q.value(0).toLongLong();
-        n.DTEMISSAO = q.value(1).toDate();
-        n.DTCAD = q.value(2).toDate();
-        n.NF = q.value(3).toLongLong();
-        n.SERIE = texto(q, 4);
-        n.ES = texto(q, 5).trimmed();
-        n.CLIFORN = texto(q, 6);
-        n.TIPOCF = texto(q, 7).trimmed();
-        n.CODFISCAL = texto(q, 8);
-        n.NATOP = texto(q, 9);
-        n.nossa = q.value(10).toInt() == 1;
-        n.XML = texto(q, 11);
-        n.tipo = texto(q, 12).trimmed();
+        n.NPED = q.integer(0);
+        n.DTEMISSAO = q.date(1);
+        n.DTCAD = q.date(2);
+        n.NF = q.integer(3);
+        n.SERIE = textoLido(q, 4);
+        n.ES = textoLido(q, 5).trimmed();
+        n.CLIFORN = textoLido(q, 6);
+        n.TIPOCF = textoLido(q, 7).trimmed();
+        n.CODFISCAL = textoLido(q, 8);
+        n.NATOP = textoLido(q, 9);
+        n.nossa = q.integer(10) == 1;
+        n.XML = textoLido(q, 11);
+        n.tipo = textoLido(q, 12).trimmed();
         TipoParteDe(n.TIPOCF, n.tabela, n.tipoCli);
-        n.lugar = q.value(13).toLongLong();
-        const int p = 14;
-        if (!q.value(p).isNull()) {
+        const int p = 13;
+        if (!q.isNull(p)) {
             const QString chave = chaveParte(n.tipoCli, n.CLIFORN);
             if (!r.partes.contains(chave)) {
                 ParteContabil c;
@@ -182,15 +191,14 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
                                      &c.BACEN};
                 int i = p;
                 for (QString* campo : campos)
-                    *campo = texto(q, i++);
-                c.DTCAD = q.value(i++).toDate();
-                c.DTNASC = q.value(i).toDate();
+                    *campo = textoLido(q, i++);
+                c.DTCAD = q.date(i++);
+                c.DTNASC = q.date(i);
                 r.partes.insert(chave, c);
             }
         }
         r.notas << n;
-    }
-    q.finish();
+    });
     return r;
 }
 
@@ -214,22 +222,78 @@ QString chaveDocumento(const NotaContabil& n)
     return chaveDocumento(n.NPED, n.DTEMISSAO, n.NF, n.SERIE, n.CLIFORN, n.tipo, n.ES);
 }
 
-// The item tables, in the closed list.
-const char* const kTabelasItens[] = {"MOVCLI", "MOVFOR", "MOVFIL"};
-
 // Texts as the tables compare them: without regard to case.
-bool mesmoTexto(const QVariant& coluna, const QString& valor)
+bool mesmoTexto(const db::ForwardRow& r, int c, const QString& valor)
 {
-    return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
+    return !r.isNull(c) && r.text(c).compare(valor, Qt::CaseInsensitive) == 0;
 }
 
-// The item's own texts, or as many NULLs when they are not read.
-const char* const kTextosItem = "I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, L.TITLE, L.ISBN1";
-const char* const kSemTextos = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
-// The product's columns of an item row, or as many NULLs when they are not read.
-const char* const kColunasProduto = "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
-                                    "T.ICMS, L.DTCAD";
-const char* const kSemProduto = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+// The item tables, in the closed list, each with the party types whose documents
+// list their items there (MOVFIL every other type).
+struct TabelaItens {
+    const char* tabela;
+    const char* condicao;
+};
+const TabelaItens kTabelasItens[] = {
+    {"MOVCLI", "COALESCE(TRIM(N.TIPOCF), '') IN ('CL', 'C')"},
+    {"MOVFOR", "COALESCE(TRIM(N.TIPOCF), '') IN ('FF', 'F')"},
+    {"MOVFIL", "COALESCE(TRIM(N.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
+};
+
+// The columns read of the item row, in the order the reading takes them: those every
+// reading takes, then the item's own texts.
+const char* const kValoresItem[] = {"CFOP", "CST", "TPPROD", "ALIQICMS", "ALIQIPI", "QTDE", "PRLISTA", "PRUNIT", "BASEICMS",
+                                    "BASEICMSST", "VICMS", "VST", "BASEIPI", "VIPI", "VFRETE", "VSEG", "VOUTRO"};
+const char* const kTextosItem[] = {"NBOOK", "NCM", "UN", "CSTIPI", "CSTPIS", "CSTCOFINS"};
+// The substitution rates, which only the item records write.
+const char* const kSubstituicaoItem[] = {"MVA", "ALIQICMSST"};
+// The product's columns of an item row, when they are read: its type's columns come
+// from the types read before the items, so the rows the server sorts stay narrow.
+const char* const kColunasProduto = "L.NBOOK, L.TPPROD, L.DTCAD";
+
+// A product type's code as the tables compare it: without regard to case.
+QString chaveTipo(const QString& codigo)
+{
+    return codigo.toUpper();
+}
+
+// The column of the item row of whichever item table the document's type joined,
+// among the tables joined (their positions in kTabelasItens).
+QString colunaItem(const std::vector<int>& tabelas, const char* coluna)
+{
+    if (tabelas.size() == 1)
+        return QStringLiteral("I%1.%2").arg(tabelas.front() + 1).arg(QLatin1String(coluna));
+    QString r = QStringLiteral("COALESCE(");
+    for (size_t k = 0; k < tabelas.size(); ++k)
+        r += QStringLiteral("%1I%2.%3").arg(k ? QStringLiteral(", ") : QString()).arg(tabelas[k] + 1).arg(QLatin1String(coluna));
+    return r + QLatin1Char(')');
+}
+
+// The name of the item table a row came from, among the tables joined.
+QString tabelaDaLinha(const std::vector<int>& tabelas)
+{
+    const QString ultima = QStringLiteral("'%1'").arg(QLatin1String(kTabelasItens[tabelas.back()].tabela));
+    if (tabelas.size() == 1)
+        return ultima;
+    QString r = QStringLiteral("CASE");
+    for (size_t k = 0; k + 1 < tabelas.size(); ++k)
+        r += QStringLiteral(" WHEN I%1.NREG IS NOT NULL THEN '%2'")
+                 .arg(tabelas[k] + 1)
+                 .arg(QLatin1String(kTabelasItens[tabelas[k]].tabela));
+    return r + QStringLiteral(" ELSE ") + ultima + QStringLiteral(" END");
+}
+
+// The order of a document's items: CFOP, CST, ICMS rate, NREG.
+bool antes(const ItemContabil& a, const ItemContabil& b)
+{
+    if (const int c = a.CFOP.compare(b.CFOP, Qt::CaseInsensitive))
+        return c < 0;
+    if (const int c = a.CST.compare(b.CST, Qt::CaseInsensitive))
+        return c < 0;
+    if (a.ALIQICMS != b.ALIQICMS)
+        return a.ALIQICMS < b.ALIQICMS;
+    return a.NREG < b.NREG;
+}
 
 } // namespace
 
@@ -237,153 +301,212 @@ ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& 
                                const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
     : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
-    // Documents tied on the whole key are one document: each place goes to the first
-    // of its key.
-    QHash<QString, int> primeiros;
+    // Only the item tables of the documents' parties are joined: an entry book reads no
+    // sales items.
+    for (int k = 0; k < int(std::size(kTabelasItens)); ++k)
+        if (std::any_of(notas.notas.cbegin(), notas.notas.cend(), [&](const NotaContabil& n) {
+                return tipos_.contains(n.tipo) && n.tabela == QLatin1String(kTabelasItens[k].tabela);
+            }))
+            tabelas_.push_back(k);
+    if (colunas_ == ColunasItens::ItensEProdutos) {
+        db::readForward(c_, QStringLiteral("SELECT CODIGO, UN, CLASSFISC, CSTPIS, CSTCOFINS, CSTIPIS, CSTIPIE, NOME, ICMS "
+                                           "FROM TIPO_PRODUTO"),
+                        {}, [&](const db::ForwardRow& r) {
+            if (r.isNull(0))
+                return;
+            const QString chave = chaveTipo(r.text(0));
+            if (tiposProduto_.contains(chave))
+                return;
+            ProdutoContabil t;
+            int c = 0;
+            for (QString* campo : {&t.tipo, &t.UN, &t.CLASSFISC, &t.CSTPIS, &t.CSTCOFINS, &t.CSTIPIS, &t.CSTIPIE, &t.nomeTipo})
+                *campo = textoLido(r, c++);
+            t.ICMS = r.isNull(c) ? QVariant() : QVariant(r.number(c));
+            tiposProduto_.insert(chave, t);
+        });
+    }
+    // Documents tied on the whole key are one document: each key goes to the first
+    // of the list.
     for (int i = 0; i < notas.notas.size(); ++i) {
-        const NotaContabil& n = notas.notas.at(i);
-        const QString chave = chaveDocumento(n);
-        auto p = primeiros.constFind(chave);
-        if (p == primeiros.constEnd())
-            p = primeiros.insert(chave, i);
-        const int primeiro = p.value();
-        if (n.lugar < 0 || n.lugar > notas.notas.size())
-            continue;
-        if (qsizetype(porLugar_.size()) <= n.lugar)
-            porLugar_.resize(size_t(n.lugar) + 1, -1);
-        if (porLugar_[size_t(n.lugar)] < 0)
-            porLugar_[size_t(n.lugar)] = primeiro;
+        const QString chave = chaveDocumento(notas.notas.at(i));
+        if (!posicoes_.contains(chave))
+            posicoes_.insert(chave, i);
     }
 }
 
-ItensDoPeriodo::~ItensDoPeriodo()
+// One statement for the three item tables: each invoice joins only the table of its
+// party's type, and the rows come in the documents' order by issue date, our own
+// issue and number (the invoices of one number and day and their few rows are put in
+// their order here). The voided numbers have no items: the invoices are read
+// from their own table, so that PostgreSQL knows how many operation headers they
+// meet and reads the products for every row at once. The operation headers are
+// joined by number and series, and the party, kind, direction and table compared as
+// the rows come.
+QString ItensDoPeriodo::sql(QVariantList& valores) const
 {
-    termina();
+    QString sql = QStringLiteral("SELECT N.NPED, N.DTEMISSAO, N.NF, N.SERIE, N.CLIFORN, N.TPNF, N.ES, C.ES, C.FPG, C.CLIFORN, "
+                                 "C.TPNF, C.BX, ")
+        + tabelaDaLinha(tabelas_) + QStringLiteral(", ")
+        + colunaItem(tabelas_, "NREG");
+    for (const char* coluna : kValoresItem)
+        sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
+    if (colunas_ != ColunasItens::Valores) {
+        for (const char* coluna : kTextosItem)
+            sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
+        sql += QStringLiteral(", L.TITLE, L.ISBN1");
+    }
+    if (colunas_ == ColunasItens::Itens)
+        for (const char* coluna : kSubstituicaoItem)
+            sql += QStringLiteral(", ") + colunaItem(tabelas_, coluna);
+    if (colunas_ == ColunasItens::ItensEProdutos)
+        sql += QStringLiteral(", ") + QLatin1String(kColunasProduto);
+    // The period's invoices first (SQLite keeps the order of a CROSS JOIN): the
+    // operation headers and items of other periods are never read.
+    QString condicoes = notasDoPeriodo(e_, notas_.filtro, valores, true);
+    const qsizetype onde = condicoes.indexOf(QLatin1String(" WHERE "));
+    sql += condicoes.left(onde) + QStringLiteral(" CROSS JOIN CTR C");
+    // The tables' names come from the closed list, never from the data.
+    for (const int k : tabelas_)
+        sql += QStringLiteral(" LEFT JOIN %1 I%2 ON %3 AND I%2.NPED = C.NPED")
+                   .arg(QLatin1String(kTabelasItens[k].tabela))
+                   .arg(k + 1)
+                   .arg(QLatin1String(kTabelasItens[k].condicao));
+    // The products are joined only when their columns are read.
+    if (colunas_ != ColunasItens::Valores)
+        sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem(tabelas_, "NBOOK");
+    sql += condicoes.mid(onde) + QStringLiteral(" AND C.NF = N.NF AND C.SERIE = N.SERIE");
+    if (!e_.filial.isEmpty()) {
+        sql += QStringLiteral(" AND C.FILIAL = ?");
+        valores << e_.filial;
+    }
+    // On SQLite the date is sorted as an expression: the index of the issue dates would
+    // spare the sort, but walk every invoice ever issued to find the period's.
+    return sql + QStringLiteral(" AND ") + colunaItem(tabelas_, "NREG") + QStringLiteral(" IS NOT NULL ORDER BY ")
+        + ordemNotas(c_.dialect().isSQLite() ? QStringLiteral("+N.DTEMISSAO") : QStringLiteral("N.DTEMISSAO"));
 }
 
-void ItensDoPeriodo::termina()
+void ItensDoPeriodo::percorre(const Documento& documento)
 {
-    if (q_)
-        q_->finish();
-    q_ = nullptr;
-    posicaoLida_ = -1;
-}
-
-const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
-{
-    const int posicao = posicaoDoLugar(nota.lugar);
-    // The same document twice in a row (a party found twice) has the same items.
-    if (posicao == ultimaPosicao_)
-        return itens_;
-    itens_.clear();
-    ultimaPosicao_ = posicao;
-    if (posicao < 0 || !tipos_.contains(nota.tipo))
-        return itens_;
-    if (!aberta_) {
-        // The first document asked opens the reading. The operation headers are joined
-        // by number and series alone, and the party, kind, direction and table compared
-        // as the rows come: PostgreSQL takes the conditions on one document for
-        // independent ones, plans for a row or two, and would read every product by
-        // its index.
-        aberta_ = true;
-        QVariantList valores;
-        QStringList partes;
-        for (const char* tabela : kTabelasItens) {
-            QString sql = QStringLiteral(
-                              "SELECT X.POSICAO, "
-                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, %4, "
-                              "I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
-                              "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
-                              "%3, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX FROM (SELECT D.*, "
-                              "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
-                              .arg(QLatin1String(tabela), ordemDocumentos("D."),
-                                   QLatin1String(colunas_ == ColunasItens::ItensEProdutos ? kColunasProduto : kSemProduto),
-                                   QLatin1String(colunas_ == ColunasItens::Valores ? kSemTextos : kTextosItem))
-                + documentosDoPeriodo(e_, notas_.filtro, valores)
-                // The period's documents first (SQLite keeps the order of a CROSS JOIN):
-                // the operation headers and items of other periods are never read.
-                + QStringLiteral(") D) X CROSS JOIN CTR C");
-            // The table's name comes from the closed list, never from the data.
-            // The products are joined only when their columns are read.
-            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED").arg(QLatin1String(tabela));
-            if (colunas_ != ColunasItens::Valores)
-                sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK");
-            if (colunas_ == ColunasItens::ItensEProdutos)
-                sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
-            sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
-            if (!e_.filial.isEmpty()) {
-                sql += QStringLiteral(" AND C.FILIAL = ?");
-                valores << e_.filial;
-            }
-            partes << sql;
+    const QList<NotaContabil>& lista = notas_.notas;
+    // Each document's position (the first of its key) and group: the first document of
+    // the run of the list with its issue date, own issue and number.
+    std::vector<int> posicaoDe(size_t(lista.size())), grupoDe(size_t(lista.size()));
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const NotaContabil& n = lista.at(i);
+        posicaoDe[size_t(i)] = posicoes_.value(chaveDocumento(n), -1);
+        const bool mesmoGrupo = i > 0 && lista.at(i - 1).DTEMISSAO == n.DTEMISSAO && lista.at(i - 1).nossa == n.nossa
+            && lista.at(i - 1).NF == n.NF;
+        grupoDe[size_t(i)] = mesmoGrupo ? grupoDe[size_t(i - 1)] : int(i);
+    }
+    // The items gathered for the positions of the group being read, each position's
+    // item rows (NREG) met once: a document listed twice (two rows differing outside
+    // its key) meets its items twice.
+    const QList<ItemContabil> nenhum;
+    QHash<int, QList<ItemContabil>> itens;
+    QHash<int, std::set<qint64>> lidos;
+    int grupo = -1;
+    // The next document of the list to hand out.
+    qsizetype proxima = 0;
+    // Hands out the documents of the list before `limite`, with the items gathered.
+    auto entregaAte = [&](qsizetype limite) {
+        for (QList<ItemContabil>& l : itens)
+            std::stable_sort(l.begin(), l.end(), antes);
+        for (; proxima < lista.size() && proxima < limite; ++proxima) {
+            const NotaContabil& n = lista.at(proxima);
+            const auto i = itens.constFind(posicaoDe[size_t(proxima)]);
+            documento(n, i != itens.constEnd() && tipos_.contains(n.tipo) ? i.value() : nenhum);
         }
-        // Each document's place in the list, numbered alike in the three parts, orders
-        // the items by one number before their CFOP, CST, rate and NREG.
-        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 15, 42"), valores);
-        proxima();
-    }
-    while (q_ && posicaoLida_ < posicao)
-        proxima();
-    while (q_ && posicaoLida_ == posicao) {
-        const QSqlQuery& q = *q_;
-        ItemContabil i;
-        QString* textos[] = {&i.CFOP, &i.CST, &i.TPPROD, &i.ES, &i.FPG, &i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS,
-                             &i.CSTCOFINS, &i.TITLE, &i.ISBN1};
-        int c = 1;
-        for (QString* t : textos)
-            *t = texto(q, c++).trimmed();
-        double* taxas[] = {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST};
-        for (double* t : taxas)
-            *t = q.value(c++).toDouble();
-        i.QTDE = q.value(c++).toLongLong();
-        Currency* valoresItem[] = {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST,
-                                   &i.BASEIPI, &i.VIPI,   &i.VFRETE,   &i.VSEG,       &i.VOUTRO};
-        for (Currency* v : valoresItem)
-            *v = moedaDe(q.value(c++));
-        ProdutoContabil& p = i.produto;
-        p.cadastrado = !q.value(c++).isNull();
-        p.ISBN1 = i.ISBN1;
-        p.TITLE = i.TITLE;
-        QString* doTipo[] = {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo};
-        for (QString* t : doTipo)
-            *t = texto(q, c++);
-        p.ICMS = q.value(c++);
-        p.DTCAD = q.value(c).toDate();
-        itens_ << i;
-        proxima();
-    }
-    return itens_;
-}
-
-int ItensDoPeriodo::posicaoDoLugar(qint64 lugar) const
-{
-    return lugar >= 0 && lugar < qint64(porLugar_.size()) ? porLugar_[size_t(lugar)] : -1;
-}
-
-void ItensDoPeriodo::proxima()
-{
-    while (q_ && q_->next()) {
-        const QSqlQuery& q = *q_;
-        const int posicao = posicaoDoLugar(q.value(0).toLongLong());
-        if (posicao < 0)
-            continue;
+        itens.clear();
+        lidos.clear();
+    };
+    // The invoice of the row read last (its key's columns as they came) and its
+    // position: an invoice's rows come one after the other, so its key is made once.
+    QByteArray chaveLida[7];
+    int posicaoDaNota = -1;
+    const bool comTextos = colunas_ != ColunasItens::Valores;
+    const bool comProduto = colunas_ == ColunasItens::ItensEProdutos;
+    const bool comSubstituicao = colunas_ == ColunasItens::Itens;
+    QVariantList valores;
+    // A list without documents of the kinds has no item rows to read.
+    const auto linha = [&](const db::ForwardRow& r) {
+        bool mesma = true;
+        for (int k = 0; k < 7; ++k)
+            if (r.bytes(k) != QByteArrayView(chaveLida[k])) {
+                mesma = false;
+                chaveLida[k] = r.bytes(k).toByteArray();
+            }
+        if (!mesma)
+            posicaoDaNota = posicoes_.value(chaveDocumento(r.integer(0), r.date(1), r.integer(2), textoLido(r, 3),
+                                                           textoLido(r, 4), textoLido(r, 5).trimmed(),
+                                                           textoLido(r, 6).trimmed()),
+                                            -1);
+        const int posicao = posicaoDaNota;
+        // A row of a group already handed out (the list and the reading disagree on its
+        // order) has no document left to go to.
+        if (posicao < 0 || grupoDe[size_t(posicao)] < grupo)
+            return;
         // The document's own item table, operation header of its party and kind, its
         // direction or, cancelled, the operation that went through.
-        const NotaContabil& n = notas_.notas.at(posicao);
+        const NotaContabil& n = lista.at(posicao);
         const bool cancelada = n.ES == QLatin1String("C");
-        if (!tipos_.contains(n.tipo) || q.value(42).toString() != n.tabela || !mesmoTexto(q.value(43), n.CLIFORN)
-            || !mesmoTexto(q.value(44), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(4), n.ES))
-            || (cancelada && q.value(45).toString() != QLatin1String("0")))
-            continue;
-        // A document listed twice (two rows differing outside its key) meets its items twice.
-        if (posicao != posicaoLida_)
-            lidos_.clear();
-        posicaoLida_ = posicao;
-        if (!lidos_.insert(q.value(41).toLongLong()).second)
-            continue;
+        if (!tipos_.contains(n.tipo) || QLatin1String(r.bytes(12)) != n.tabela || !mesmoTexto(r, 9, n.CLIFORN)
+            || !mesmoTexto(r, 10, n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(r, 7, n.ES))
+            || (cancelada && r.bytes(11) != QByteArrayView("0")))
+            return;
+        if (grupoDe[size_t(posicao)] != grupo) {
+            entregaAte(grupoDe[size_t(posicao)]);
+            grupo = grupoDe[size_t(posicao)];
+        }
+        ItemContabil i;
+        i.NREG = r.integer(13);
+        if (!lidos[posicao].insert(i.NREG).second)
+            return;
+        i.ES = textoLido(r, 7).trimmed();
+        i.FPG = textoLido(r, 8).trimmed();
+        int c = 14;
+        for (QString* t : {&i.CFOP, &i.CST, &i.TPPROD})
+            *t = textoLido(r, c++).trimmed();
+        for (double* t : {&i.ALIQICMS, &i.ALIQIPI})
+            *t = r.number(c++);
+        i.QTDE = r.integer(c++);
+        for (Currency* v : {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST, &i.BASEIPI, &i.VIPI,
+                            &i.VFRETE, &i.VSEG, &i.VOUTRO})
+            *v = moedaLida(r, c++);
+        if (comTextos)
+            for (QString* t : {&i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS, &i.CSTCOFINS, &i.TITLE, &i.ISBN1})
+                *t = textoLido(r, c++).trimmed();
+        if (comSubstituicao)
+            for (double* t : {&i.MVA, &i.ALIQICMSST})
+                *t = r.number(c++);
+        if (comProduto) {
+            const bool cadastrado = !r.isNull(c++);
+            const QString tipo = textoLido(r, c++);
+            const auto t = tiposProduto_.constFind(chaveTipo(tipo));
+            ProdutoContabil& p = i.produto;
+            if (t != tiposProduto_.constEnd())
+                p = t.value();
+            p.cadastrado = cadastrado;
+            p.ISBN1 = i.ISBN1;
+            p.TITLE = i.TITLE;
+            p.DTCAD = r.date(c);
+        }
+        itens[posicao] << i;
+    };
+    if (!tabelas_.empty())
+        db::readForward(c_, sql(valores), valores, linha);
+    entregaAte(lista.size());
+}
+
+LeituraDoPeriodo::LeituraDoPeriodo(db::Connection& conexao, qsizetype documentos)
+{
+    if (conexao.backend() != db::Backend::PostgreSQL)
         return;
-    }
-    termina();
+    // About 4 kB a document: its ten or so item rows as the statements sort them (some
+    // 300 bytes each) and the hash of their joins; never less than the server's
+    // default, never more than 128 MB.
+    const qint64 kb = std::clamp<qint64>(qint64(documentos) * 4, 4 * 1024, 128 * 1024);
+    transacao_.emplace(conexao);
+    conexao.exec(QStringLiteral("SET LOCAL work_mem = '%1kB'").arg(kb));
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)
@@ -405,6 +528,16 @@ void SomasContabeis::soma(const ItemContabil& i, bool comST)
         aliquotaIPI = i.ALIQIPI;
     if (i.ALIQICMS > 0)
         aliquotaICMS = i.ALIQICMS;
+}
+
+QString textoLido(const db::ForwardRow& r, int c)
+{
+    return r.isNull(c) ? QString() : r.text(c);
+}
+
+Currency moedaLida(const db::ForwardRow& r, int c)
+{
+    return r.isNull(c) ? Currency() : Currency::fromDouble(r.number(c));
 }
 
 qint64 centavos(Currency valor)

@@ -4,6 +4,7 @@
 // once with the run, the item rows of a document, the group sums and the number
 // forms both layouts share.
 #include "platform/base/currency.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,13 +13,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
-class QSqlQuery;
-
 namespace nvx::db {
 class Connection;
+class ForwardRow;
 }
 
 namespace nvx::fiscal_export {
@@ -56,9 +57,6 @@ struct NotaContabil {
     bool nossa = false;
     // The party's item table and type letter (`MOVCLI`/"C", `MOVFOR`/"F", `MOVFIL`/"X").
     QString tabela, tipoCli;
-    // The document's place in the period's documents in the file's order, from 1 (a
-    // document whose party is found twice is listed twice at one place).
-    qint64 lugar = 0;
 
     // The number in six digits at least ("001234").
     QString numero() const { return QString::number(NF).rightJustified(6, QLatin1Char('0')); }
@@ -105,6 +103,7 @@ struct ProdutoContabil {
 // One item row of a document, joined with its operation header and product.
 struct ItemContabil {
     QString CFOP, CST, TPPROD, ES, FPG, NBOOK, NCM, UN, CSTIPI, CSTPIS, CSTCOFINS, TITLE, ISBN1;
+    qint64 NREG = 0;
     double ALIQICMS = 0, ALIQIPI = 0, MVA = 0, ALIQICMSST = 0;
     qint64 QTDE = 0;
     Currency PRLISTA, PRUNIT, BASEICMS, BASEICMSST, VICMS, VST, BASEIPI, VIPI, VFRETE, VSEG, VOUTRO;
@@ -122,37 +121,32 @@ struct ItemContabil {
 };
 
 // What an item row carries: only what the books sum (CFOP, CST, kind, direction,
-// payment, rates and amounts), the item's own texts too (codes, NCM, unit, CSTs,
-// title and ISBN), or those and its product with its type for the product list.
+// payment, rates and amounts), the item's own texts (codes, NCM, unit, CSTs, title
+// and ISBN) and substitution rates (MVA, ST rate) too, or the texts and its product
+// with its type for the product list.
 enum class ColunasItens { Valores, Itens, ItensEProdutos };
 
 // The item rows of the period's documents, read in one statement over the three item
 // tables (the closed list) in the documents' order and handed out document by
-// document as the writer meets them. A document's rows are those of its party's item
-// table whose operation header has its number, series, party and kind, the direction
-// or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
-// rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
-// document too; only documents of the kinds `tipos` have items read, with the
-// `colunas` asked. While the
-// reading is open no other statement may run on the connection (PostgreSQL would
-// lose its rows): the writer asks for every document's items in the list's order,
-// then calls termina().
+// document as they come. A document's rows are those of its party's item table whose
+// operation header has its number, series, party and kind, the direction or, for a
+// cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS rate and
+// `NREG`. `direcaoSempre` keeps the direction condition for a cancelled document too;
+// only documents of the kinds `tipos` have items read, with the `colunas` asked.
 class ItensDoPeriodo {
 public:
     ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
                    const QStringList& tipos, bool direcaoSempre, ColunasItens colunas = ColunasItens::Itens);
-    ~ItensDoPeriodo();
-    ItensDoPeriodo(const ItensDoPeriodo&) = delete;
-    ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
 
-    // The items of `nota`, a document of the list, asked in the list's order.
-    const QList<ItemContabil>& itensDe(const NotaContabil& nota);
-    // Ends the reading: the connection is free for other statements.
-    void termina();
+    // Hands `documento` every document of the list in the list's order with its items
+    // (none for a document without items or not of the kinds). The rows come straight
+    // from the engine while the documents are handed out: `documento` must not run
+    // another statement on the connection (PostgreSQL would lose its rows).
+    using Documento = std::function<void(const NotaContabil& nota, const QList<ItemContabil>& itens)>;
+    void percorre(const Documento& documento);
 
 private:
-    void proxima();
-    int posicaoDoLugar(qint64 lugar) const;
+    QString sql(QVariantList& valores) const;
 
     db::Connection& c_;
     const EstadoExportacao& e_;
@@ -160,17 +154,26 @@ private:
     QStringList tipos_;
     bool direcaoSempre_;
     ColunasItens colunas_;
-    QSqlQuery* q_ = nullptr;
-    bool aberta_ = false;
-    // By place, the position in the list of the first document of that key (-1 for a
-    // place the list does not hold).
-    std::vector<int> porLugar_;
-    // The row read ahead: the position of its document (-1 when none is left).
-    int posicaoLida_ = -1;
-    int ultimaPosicao_ = -2;
-    // The item rows (NREG of the document's own table) of the document read ahead.
-    std::set<qint64> lidos_;
-    QList<ItemContabil> itens_;
+    // By document key, the position in the list of its first document.
+    QHash<QString, int> posicoes_;
+    // The item tables joined (positions in the closed list), those of the documents'
+    // parties.
+    std::vector<int> tabelas_;
+    // The product types by code, read before the items when the products are read.
+    QHash<QString, ProdutoContabil> tiposProduto_;
+};
+
+// The reading of a run's documents. On PostgreSQL one transaction, in which the
+// server keeps the rows its statements sort and hash in memory rather than in files
+// of its own: room for the item rows of about `documentos` documents, within bounds.
+// The setting is the transaction's own and goes with it when the reading ends, so
+// the connection is left as it was found. On SQLite nothing is opened.
+class LeituraDoPeriodo {
+public:
+    LeituraDoPeriodo(db::Connection& conexao, qsizetype documentos);
+
+private:
+    std::optional<db::Transaction> transacao_;
 };
 
 // The sums of a group of items as both books take them.
@@ -183,6 +186,10 @@ struct SomasContabeis {
     void soma(const ItemContabil& i, bool comST = true);
     Currency valorContabil() const { return bruto - desconto + vST + vIPI + frete + seguro + outras; }
 };
+
+// A field of a forward read as text (empty when null) and as an amount (0 when null).
+QString textoLido(const db::ForwardRow& r, int c);
+Currency moedaLida(const db::ForwardRow& r, int c);
 
 // Whole cents of an amount, rounded half away from zero.
 qint64 centavos(Currency valor);

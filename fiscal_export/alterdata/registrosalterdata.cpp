@@ -192,12 +192,31 @@ QString Registro010(const Item010& i)
     return l.fecha(847);
 }
 
+namespace {
+
+// What is gathered before it goes to the device.
+constexpr qsizetype kBlocoSaida = 64 * 1024;
+
+} // namespace
+
+SaidaAlterdata::SaidaAlterdata(QIODevice* dispositivo) : d_(dispositivo)
+{
+    pendente_.reserve(kBlocoSaida + 1100);
+}
+
 void SaidaAlterdata::grava(const QString& registro)
 {
-    // The record and its line end go to the device's own buffer one after the other.
-    const QByteArray b = toWindows1252(registro);
-    if (d_->write(b) != b.size() || d_->write("\r\n", 2) != 2)
+    pendente_ += toWindows1252(registro);
+    pendente_ += "\r\n";
+    if (pendente_.size() >= kBlocoSaida)
+        termina();
+}
+
+void SaidaAlterdata::termina()
+{
+    if (!pendente_.isEmpty() && d_->write(pendente_) != pendente_.size())
         throw RecusaAlterdata(QStringLiteral("Ocorreu um erro na gravação do arquivo. Verifique."));
+    pendente_.resize(0);
 }
 
 } // namespace nvx::fiscal_export::alterdata

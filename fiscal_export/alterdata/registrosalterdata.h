@@ -4,6 +4,7 @@
 #include "fiscal_export/alterdata/linhaalterdata.h"
 #include "platform/base/currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -85,14 +86,18 @@ struct Item010 {
 QString Registro010(const Item010& i);
 
 // The records one per line, CR LF, in Windows-1252 (a character the code page lacks
-// is "?", so a width in characters is a width in bytes).
+// is "?", so a width in characters is a width in bytes), gathered and written to the
+// device some dozens at a time.
 class SaidaAlterdata {
 public:
-    explicit SaidaAlterdata(QIODevice* dispositivo) : d_(dispositivo) {}
+    explicit SaidaAlterdata(QIODevice* dispositivo);
     void grava(const QString& registro);
+    // Writes what is gathered: called once the last record is given.
+    void termina();
 
 private:
     QIODevice* d_;
+    QByteArray pendente_;
 };
 
 } // namespace nvx::fiscal_export::alterdata

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -191,7 +192,7 @@ public:
 private:
     // Each note of the book that has its party, in the book's order, the gauge told
     // "<rotulo>NE 123 Cli/Forn: X" note by note; the items read for the whole book.
-    using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, contabil::ItensDoPeriodo&)>;
+    using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, const QList<ItemContabil>&)>;
     // The entry book writes its items and lists their products; the exit book only sums
     // its items' amounts: each reads the item columns it writes.
     void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
@@ -295,20 +296,20 @@ void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, cons
     const int maximo = int(notas.notas.size());
     e_.informa(QString::fromLatin1(titulo), 0, 0, maximo);
     int posicao = 0;
-    for (const NotaContabil& n : notas.notas) {
+    leitor.percorre([&](const NotaContabil& n, const QList<ItemContabil>& itens) {
         e_.informa(QString::fromLatin1(rotulo) + n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ")
                        + n.CLIFORN.trimmed(),
                    posicao, posicao, maximo);
         ++posicao;
         if (const ParteContabil* p = notas.parteDe(n))
-            nota(n, *p, leitor);
-    }
+            nota(n, *p, itens);
+    });
 }
 
 void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 {
     percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ", contabil::ColunasItens::ItensEProdutos,
-                  [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
+                  [&](const NotaContabil& n, const ParteContabil& p, const QList<ItemContabil>& itens) {
         if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
             l << p.CGC << p.RAZSOCIAL << SoDigitos(p.INSCR) << p.ENDERECO << p.NUM.trimmed() + QLatin1Char(' ') + p.COMPLEMENTO
@@ -322,7 +323,6 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
         const bool cliente = n.tipoCli == QLatin1String("C");
         const bool contribuinte = p.contribuinte();
         const QString documento = doc(p);
-        const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         const QString numeroNota = n.numero();
         const QString modeloNota = modelo(n);
@@ -331,14 +331,16 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
             const QString cfopItem = cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3);
             SomasContabeis somas;
             int numero = 0;
+            // The fields every item line of the group begins with, written once.
+            LinhaSupersoft inicioItem;
+            inicioItem << e_.EdtCodEmpr << numeroNota << (cliente ? QString() : documento)
+                       << (cliente ? documento : QString()) << modeloNota << n.SERIE << cfopItem << "000";
             qsizetype k = inicio;
             for (; k < itens.size() && itens.at(k).CFOP == cfop; ++k) {
                 const ItemContabil& i = itens.at(k);
                 IncluiProd(i.produto);
-                LinhaSupersoft l;
-                l << e_.EdtCodEmpr << numeroNota << (cliente ? QString() : documento) << (cliente ? documento : QString())
-                  << modeloNota << n.SERIE << cfopItem << "000"
-                  << QString::number(++numero);
+                LinhaSupersoft l = inicioItem;
+                l << QString::number(++numero);
                 l.data(n.DTCAD) << QString::number(i.QTDE) << i.UN;
                 l.dinheiro(i.BASEIPI).taxa(i.ALIQIPI).dinheiro(i.VIPI).zerosDinheiro(2) << i.NCM << "" << i.CST << i.NBOOK.toUpper();
                 l.dinheiro(i.desconto()).dinheiro(i.BASEICMS).zerosDinheiro(1).taxa(i.ALIQICMS).dinheiro(i.valor()).zerosDinheiro(2);
@@ -376,7 +378,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
     percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ", contabil::ColunasItens::Valores,
-                  [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
+                  [&](const NotaContabil& n, const ParteContabil& p, const QList<ItemContabil>& itens) {
         const QString documento = doc(p);
         if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
@@ -403,7 +405,6 @@ void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
             return;
         const bool cliente = n.tipoCli == QLatin1String("C");
         const bool contribuinte = p.contribuinte();
-        const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         for (qsizetype inicio = 0; inicio < itens.size();) {
             const QString cfop = itens.at(inicio).CFOP;
@@ -466,6 +467,8 @@ ResultadoArquivo SPED_SUPERSOFT(db::Connection& conexao, EstadoExportacao& estad
                             .toString()
                             .trimmed();
     try {
+        // Each book is read by its own statement: room for the larger of the two.
+        const contabil::LeituraDoPeriodo leitura(conexao, std::max(entradas.notas.size(), saidas.notas.size()));
         escrita.abre(estado.pastaSupersoft, NomesArquivosSupersoft(estado.fim));
         escrita.entradas(entradas);
         escrita.saidas(saidas);

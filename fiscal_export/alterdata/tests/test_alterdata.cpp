@@ -281,6 +281,32 @@ TEST_P(AlterdataTest, ACouponsItemsDatedOnAnotherDayAreStillItsOwn)
     EXPECT_EQ(porCupom.value("000101"), QStringList({"000012"}));
 }
 
+// Invoices of one number and day (two series) each come with their own items in the
+// file's order, and a document's items by CFOP whatever order they were entered in.
+TEST_P(AlterdataTest, InvoicesOfOneNumberAndDayEachComeWithTheirOwnItems)
+{
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, NATOP, "
+         "CODFISCAL, XML, STATUSNF) VALUES (8, 900, '2', 'E', 'F00001', 'FF', 'NE', '2026-12-12', '2026-12-12', ?, '001', "
+         "'COMPRA', '1102', '', 0)",
+         {false});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, FPG, BX) VALUES (8, 900, '2', 'E', 'F00001', 'NE', "
+         "'001', 'DN', '1')");
+    const char* item = "INSERT INTO MOVFOR (NPED, NBOOK, UN, QTDE, PRLISTA, PRUNIT, CFOP, CST, ALIQICMS, BASEICMS, VICMS, "
+                       "BASEIPI, VIPI, ALIQIPI, BASEICMSST, VST, VFRETE, VSEG, VOUTRO, TPPROD, NCM) VALUES (8, ?, 'UN', 1, "
+                       "?, ?, ?, '000', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'L', '49019900')";
+    exec(item, {"000012", 30.0, 30.0, "1403"});
+    exec(item, {"000013", 20.0, 20.0, "1102"});
+    ASSERT_TRUE(geraAlterdata());
+    EXPECT_EQ(ConfereAlterdata(linhas_), QStringList());
+    QStringList vistos;
+    for (const QString& r : documento("000900"))
+        if (r.startsWith("001"))
+            vistos << campo(r, 14, 5).trimmed() + ":" + campo(r, 58, 4);
+        else if (r.startsWith("010"))
+            vistos << campo(r, 106, 6);
+    EXPECT_EQ(vistos, QStringList({"1:1403", "000011", "2:1102", "000013", "2:1403", "000012"}));
+}
+
 TEST_P(AlterdataTest, WhatTheLayoutCannotHoldIsFoundBeforeAnyFileIsKept)
 {
     // A negative amount and a missing party refuse the run; the earlier file stays.

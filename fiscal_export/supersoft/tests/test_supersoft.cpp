@@ -276,6 +276,22 @@ TEST_P(SupersoftTest, BothFilesAgreeOnEachInvoicesAccountingValue)
     EXPECT_EQ(supersoft.value("000555"), 133750);
 }
 
+// Both writers read in a transaction of their own, the server's sort memory raised
+// only within it: the connection is left as it was found, after a refused run too.
+TEST_P(SupersoftTest, BothWritersLeaveTheConnectionAsTheyFoundIt)
+{
+    auto memoria = [&] { return isPostgres() ? conn().scalar("SHOW work_mem").toString() : QString(); };
+    const QString antes = memoria();
+    ASSERT_TRUE(gera().gravado);
+    ASSERT_TRUE(geraAlterdata());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(memoria(), antes);
+    exec("UPDATE MOVFOR SET VOUTRO = -1 WHERE NPED = 7");
+    EXPECT_FALSE(geraAlterdata());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(memoria(), antes);
+}
+
 // The SPED Fiscal file of the same month names the same invoices: for every C100 the
 // accounting files carry the document under its number with the same key and the
 // same accounting value (VL_DOC, from the invoice header as posted), the cancelled
