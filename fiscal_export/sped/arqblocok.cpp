@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -17,20 +18,38 @@ namespace nvx::fiscal_export::sped {
 
 namespace {
 
-// A text field of the record: Windows-1252 ("?" for what the code page lacks), line
-// breaks and control characters as blanks, cut or blank-filled to its width.
-QByteArray campoTexto(const QString& texto, int largura)
+// A text field of the record appended to `linha`: Windows-1252 ("?" for what the code
+// page lacks), line breaks and control characters as blanks, cut or blank-filled to
+// its width.
+void acrescentaTexto(QByteArray& linha, const QString& texto, int largura)
 {
-    QString limpo = texto;
-    for (QChar& c : limpo)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    return toWindows1252(limpo).left(largura).leftJustified(largura, ' ');
+    const QByteArray bytes = toWindows1252(texto.left(largura * 2));
+    const qsizetype n = std::min<qsizetype>(bytes.size(), largura);
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(bytes.at(i));
+        linha += c < 0x20 || c == 0x7F ? ' ' : char(c);
+    }
+    linha.append(largura - n, ' ');
 }
 
-QByteArray digitos(qint64 numero, int largura)
+QByteArray campoTexto(const QString& texto, int largura)
 {
-    return QByteArray::number(numero).rightJustified(largura, '0');
+    QByteArray r;
+    acrescentaTexto(r, texto, largura);
+    return r;
+}
+
+void acrescentaDigitos(QByteArray& linha, qint64 numero, int largura)
+{
+    char digitos[24];
+    int k = 0;
+    do {
+        digitos[k++] = char('0' + numero % 10);
+        numero /= 10;
+    } while (numero > 0);
+    linha.append(largura - k > 0 ? largura - k : 0, '0');
+    while (k > 0)
+        linha += digitos[--k];
 }
 
 class ArquivoBlocoK {
@@ -97,16 +116,26 @@ private:
         const qint64 milesimos = qtde * 1000;
         if (milesimos > 999999999999LL || milesimos < 0)
             throw RecusaSPED(QStringLiteral("A quantidade %1 do produto %2 não cabe no arquivo do Bloco K.").arg(qtde).arg(codigo));
-        grava(QByteArray("200") + e_.fim.toString(QStringLiteral("ddMMyyyy")).toLatin1() + campoTexto(codigo, 10)
-              + campoTexto(p.titulo, 30) + digitos(milesimos, 12) + tipo.toLatin1() + campoTexto(doc, 14)
-              + QByteArray(216, ' '));
+        if (fim_.isEmpty())
+            fim_ = e_.fim.toString(QStringLiteral("ddMMyyyy")).toLatin1();
+        linha_.clear();
+        linha_ += "200";
+        linha_ += fim_;
+        acrescentaTexto(linha_, codigo, 10);
+        acrescentaTexto(linha_, p.titulo, 30);
+        acrescentaDigitos(linha_, milesimos, 12);
+        linha_ += tipo.toLatin1();
+        acrescentaTexto(linha_, doc, 14);
+        linha_.append(216, ' ');
+        grava(linha_);
     }
 
     // Ends the record with its sequence number and writes it.
-    void grava(const QByteArray& corpo)
+    void grava(QByteArray corpo)
     {
-        const QByteArray linha = corpo + digitos(++sequencia_, 6) + "\r\n";
-        if (!d_ || d_->write(linha) != linha.size())
+        acrescentaDigitos(corpo, ++sequencia_, 6);
+        corpo += "\r\n";
+        if (!d_ || d_->write(corpo) != corpo.size())
             throw RecusaSPED(QStringLiteral("Ocorreu um erro na gravação do arquivo. Verifique."));
     }
 
@@ -115,6 +144,8 @@ private:
     QIODevice* d_;
     QHash<QString, QString> documentos_;
     qint64 sequencia_ = 0;
+    QByteArray fim_;   // the period's last day as the records write it
+    QByteArray linha_; // the record being built, its buffer kept from one to the next
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "fiscal_export/sped/blocok.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sped/bloco0.h"
-#include "fiscal_export/sped/linhasbanco.h"
+#include "platform/db/forwardreader.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
 
@@ -35,10 +35,12 @@ std::vector<PosicaoEstoque> PosicoesEstoque(db::Connection& c, const QString& fi
                                       "LIVROS LV ON INV.NBOOK = LV.NBOOK"))
         + QStringLiteral(" WHERE (INV.SDANT > 0 OR INV.EXAME > 0 OR INV.CONSIG > 0)")
         + filtroEstoque(QStringLiteral("INV.FILIAL"), filial, valores) + QStringLiteral(" ORDER BY INV.NBOOK");
+    // Read front to back, each value by its place: a position has a row a stocked product.
     std::vector<PosicaoEstoque> posicoes;
-    for (const QVariantMap& r : LinhasBanco(c, sql, valores))
-        posicoes.push_back({TextoDe(r, "NBOOK"), TextoDe(r, "TITLE"), qint64(NumeroDe(r, "SDANT")), qint64(NumeroDe(r, "EXAME")),
-                            qint64(NumeroDe(r, "CONSIG"))});
+    db::readForward(c, sql, valores, [&](const db::ForwardRow& r) {
+        posicoes.push_back({r.text(0).trimmed(), r.text(1).trimmed(), qint64(r.number(2)), qint64(r.number(3)),
+                            qint64(r.number(4))});
+    });
     return posicoes;
 }
 
@@ -54,9 +56,9 @@ PartesPorProduto PartesEstoque(db::Connection& c, const QString& filial)
                         + filtroEstoque(QStringLiteral("FILIAL"), filial, valores)
                         + QStringLiteral(" ORDER BY NBOOK, OP, CLIFORN");
     PartesPorProduto partes;
-    for (const QVariantMap& r : LinhasBanco(c, sql, valores))
-        partes[ChaveParte(TextoDe(r, "NBOOK"), TextoDe(r, "OP"))].push_back(
-            {TextoDe(r, "CLIFORN"), qint64(NumeroDe(r, "QTDE"))});
+    db::readForward(c, sql, valores, [&](const db::ForwardRow& r) {
+        partes[ChaveParte(r.text(0).trimmed(), r.text(1).trimmed())].push_back({r.text(2).trimmed(), qint64(r.number(3))});
+    });
     return partes;
 }
 
