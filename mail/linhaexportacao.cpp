@@ -1,4 +1,5 @@
 #include "mail/linhaexportacao.h"
+#include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
 
 #include <algorithm>
@@ -43,20 +44,6 @@ LinhaExportacao& LinhaExportacao::tipo(const QString& literal)
 
 namespace {
 
-// The decimal digits of `valor` at the end of `fim`, at least `minimo` of them
-// (zeros in front); answers where they start.
-char* digitos(quint64 valor, char* fim, int minimo)
-{
-    char* p = fim;
-    do {
-        *--p = char('0' + valor % 10);
-        valor /= 10;
-    } while (valor != 0);
-    while (fim - p < minimo)
-        *--p = '0';
-    return p;
-}
-
 // Room for every digit of a 64-bit number and a field's zeros.
 constexpr int kDigitos = 64;
 
@@ -90,7 +77,7 @@ LinhaExportacao& LinhaExportacao::numero(const char* campo, qint64 valor, int la
     const bool negativo = valor < 0;
     char texto[kDigitos];
     char* const fim = texto + kDigitos;
-    const char* inicio = mail::digitos(negativo ? 0 - quint64(valor) : quint64(valor), fim, std::min(digitos, kDigitos));
+    const char* inicio = EscreveDigitos(negativo ? 0 - quint64(valor) : quint64(valor), fim, std::min(digitos, kDigitos));
     const int posicoes = int(fim - inicio) + (negativo ? 1 : 0);
     if (posicoes > largura)
         recusa(campo, posicoes, largura);
@@ -128,8 +115,8 @@ QString ZerosTexto(qint64 valor, int largura)
     char texto[kDigitos + 1];
     char* const fim = texto + kDigitos + 1;
     const bool negativo = valor < 0;
-    char* inicio = digitos(negativo ? 0 - quint64(valor) : quint64(valor), fim,
-                           std::clamp(largura - (negativo ? 1 : 0), 0, kDigitos));
+    char* inicio = EscreveDigitos(negativo ? 0 - quint64(valor) : quint64(valor), fim,
+                                  std::clamp(largura - (negativo ? 1 : 0), 0, kDigitos));
     if (negativo)
         *--inicio = '-';
     return QString::fromLatin1(inicio, fim - inicio);
@@ -161,7 +148,7 @@ QString TextoData(const QDate& data, QStringView formato)
             s += formato.mid(i, n);
         } else {
             char texto[4];
-            s += QLatin1StringView(digitos(quint64(valor), texto + n, int(n)), texto + n);
+            s += QLatin1StringView(EscreveDigitos(quint64(valor), texto + n, int(n)), texto + n);
         }
         i += n;
     }

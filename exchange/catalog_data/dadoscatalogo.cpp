@@ -1,5 +1,6 @@
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "core/bib/bib_pastas.h"
+#include "platform/base/digitos.h"
 #include "platform/base/programfolder.h"
 #include <QDate>
 #include <QDir>
@@ -100,37 +101,22 @@ const std::vector<CampoCatalogo>& CamposRegistro(RegistroCatalogo r)
 
 namespace {
 
-// The digits of `n` (not negative), zeros on the left up to `largura`.
 // The powers of ten up to the widest number field.
 constexpr qint64 kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
-// `n` in at least `largura` digits, zeros on the left, written at `o`; returns the end.
-char16_t* escreveDigitos(char16_t* o, qint64 n, int largura)
-{
-    char16_t digitos[20];
-    int k = 0;
-    do {
-        digitos[k++] = char16_t(u'0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    for (int i = k; i < largura; ++i)
-        *o++ = u'0';
-    while (k > 0)
-        *o++ = digitos[--k];
-    return o;
-}
 
 // A number field appended at once: `inteiros` digits of `inteira` and, for a decimal
 // form, the comma and two digits of `centavos`.
 void acrescentaNumero(QString& linha, qint64 inteira, int inteiros, qint64 centavos, bool decimal)
 {
-    char16_t campo[48];
-    char16_t* o = escreveDigitos(campo, inteira, inteiros);
+    char campo[48];
+    char* const fim = campo + sizeof campo;
+    char* inicio = fim;
     if (decimal) {
-        *o++ = u',';
-        o = escreveDigitos(o, centavos, 2);
+        inicio = EscreveDigitos(quint64(centavos), inicio, 2);
+        *--inicio = ',';
     }
-    linha.append(reinterpret_cast<const QChar*>(campo), o - campo);
+    inicio = EscreveDigitos(quint64(inteira), inicio, inteiros);
+    linha.append(QLatin1StringView(inicio, fim - inicio));
 }
 
 double numeroDoCampo(const QVariant& valor)

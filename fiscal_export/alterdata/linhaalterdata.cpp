@@ -1,5 +1,6 @@
 #include "fiscal_export/alterdata/linhaalterdata.h"
 #include "fiscal_export/alterdata/notascontabeis.h"
+#include "platform/base/digitos.h"
 
 namespace nvx::fiscal_export::alterdata {
 
@@ -40,15 +41,13 @@ LinhaAlterdata& LinhaAlterdata::numero(qint64 valor, int largura, const QString&
     if (valor < 0)
         recusa(QStringLiteral("valor negativo"), campo, posicao());
     char digitos[20];
-    int n = 0;
-    do {
-        digitos[sizeof digitos - 1 - n++] = char('0' + valor % 10);
-        valor /= 10;
-    } while (valor > 0);
+    char* const fim = digitos + sizeof digitos;
+    const char* inicio = EscreveDigitos(quint64(valor), fim);
+    const int n = int(fim - inicio);
     if (n > largura)
         recusa(QStringLiteral("valor longo demais"), campo, posicao());
     repete(largura - n, QLatin1Char('0'));
-    linha_.append(QLatin1String(digitos + sizeof digitos - n, n));
+    linha_.append(QLatin1String(inicio, n));
     return *this;
 }
 

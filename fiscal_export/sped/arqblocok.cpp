@@ -5,6 +5,7 @@
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sped/blocok.h"
 #include "fiscal_export/sped/linhasped.h"
+#include "platform/base/digitos.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
@@ -41,15 +42,10 @@ QByteArray campoTexto(const QString& texto, int largura)
 
 void acrescentaDigitos(QByteArray& linha, qint64 numero, int largura)
 {
-    char digitos[24];
-    int k = 0;
-    do {
-        digitos[k++] = char('0' + numero % 10);
-        numero /= 10;
-    } while (numero > 0);
-    linha.append(largura - k > 0 ? largura - k : 0, '0');
-    while (k > 0)
-        linha += digitos[--k];
+    char digitos[32];
+    char* const fim = digitos + sizeof digitos;
+    const char* inicio = EscreveDigitos(quint64(numero), fim, largura);
+    linha.append(inicio, fim - inicio);
 }
 
 class ArquivoBlocoK {

@@ -34,4 +34,19 @@ inline QString FormataCNPJCPF(const QString& texto)
     return texto;
 }
 
+// The decimal digits of `valor` written from the right, ending just before `fim`, at
+// least `minimo` of them (zeros in front); answers where they start. The room before
+// `fim` must hold them: 20 places for any 64-bit number, or `minimo` if more.
+inline char* EscreveDigitos(quint64 valor, char* fim, int minimo = 1)
+{
+    char* p = fim;
+    do {
+        *--p = char('0' + valor % 10);
+        valor /= 10;
+    } while (valor != 0);
+    while (fim - p < minimo)
+        *--p = '0';
+    return p;
+}
+
 } // namespace nvx
