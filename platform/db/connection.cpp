@@ -4,6 +4,9 @@
 #include "platform/db/schema.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/sqlparams.h"
+#include "platform/db/enginenative.h"
+#include "platform/db/walcheckpointer.h"
+#include <sqlite3.h>
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlDriver>
@@ -223,6 +226,14 @@ void Connection::open(const ConnectionParams& params)
             // threads sort and merge those runs beside the one that reads the rows. (A
             // larger page cache or a sort held in memory made these sorts slower.)
             q.exec(QStringLiteral("PRAGMA threads=4"));
+            // A commit that fills the log leaves copying it back into the file to a
+            // thread of its own instead of waiting for it.
+            if (!params.readOnly) {
+                sqlite3* handle = sqliteHandle(*this);
+                const char* file = sqlite3_db_filename(handle, "main");
+                if (file && *file)
+                    checkpointer_ = std::make_unique<WalCheckpointer>(handle, QByteArray(file));
+            }
         } else if (!odbc) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages TO warning"));
@@ -253,6 +264,7 @@ void Connection::close()
     // after Qt's database globals are gone.
     if (!added_)
         return;
+    checkpointer_.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         db.close();

@@ -15,6 +15,7 @@ namespace nvx::db {
 
 class DbError;
 class Schema;
+class WalCheckpointer;
 
 struct ConnectionParams {
     Backend backend = Backend::SQLite;
@@ -160,6 +161,7 @@ private:
     int schemaVersion_ = -1;
     struct Cache;
     std::unique_ptr<Cache> cache_;
+    std::unique_ptr<WalCheckpointer> checkpointer_; // SQLite, a connection that writes
     std::shared_ptr<KeptStatements> kept_;
 };
 
