@@ -3,6 +3,7 @@
 #include "core/sistema/ampulheta.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include <QCoreApplication>
@@ -175,36 +176,31 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
     }
 
     // The shortfall of the given products, each after what the items before listed. On
-    // the server the products go as one array and the statement is planned for the
-    // tables as they are at each run: a plan kept from when they were nearly empty (a
-    // shop's first order file grows them inside one transaction) would read them whole.
+    // the server the products go as one array, in a statement planned for the tables
+    // as they are at each run (a plan kept from when they were nearly empty, as a shop's
+    // first order file grows them inside one transaction, would read them whole).
     const bool servidor = conn.dialect().isPostgres();
-    QString planoAntes;
-    if (servidor)
-        planoAntes = conn.scalar(QStringLiteral("select current_setting('plan_cache_mode'), "
-                                                "set_config('plan_cache_mode', 'force_custom_plan', true)"))
-                         .toString();
+    const auto somaFalta = [&](const QString& nbook, qint64 parte) {
+        const auto i = indice.constFind(nbook.toCaseFolded());
+        if (i != indice.constEnd())
+            produtos[size_t(*i)].semEstoque += int(parte);
+    };
     auto leFaltas = [&](const QStringList& lista) {
-        const qsizetype passo = servidor ? std::max<qsizetype>(1, lista.size()) : PorComando;
-        for (qsizetype k = 0; k < lista.size(); k += passo) {
-            QVariantList valores;
-            QString condicao;
-            if (servidor) {
-                valores << db::arrayLiteral(QVariantList(lista.cbegin(), lista.cend()));
-                condicao = QStringLiteral("nbook = any(cast(? as citext[]))");
-            } else {
-                valores = blocoCodigos(lista, k, &marcas);
-                condicao = QStringLiteral("nbook in (%1)").arg(marcas);
-            }
-            for (qsizetype j = k; j < std::min(lista.size(), k + passo); ++j)
-                produtos[size_t(indice.value(lista.at(j).toCaseFolded()))].semEstoque = 0;
+        for (const QString& n : lista)
+            produtos[size_t(indice.value(n.toCaseFolded()))].semEstoque = 0;
+        if (servidor) {
             QVariantList p;
-            QSqlQuery& q = conn.select(faltaSemEstoque(condicao, valores, filEstoque, &p), p);
-            while (q.next()) {
-                const auto i = indice.constFind(q.value(0).toString().toCaseFolded());
-                if (i != indice.constEnd())
-                    produtos[size_t(*i)].semEstoque += q.value(1).toInt();
-            }
+            const QString sql = faltaSemEstoque(QStringLiteral("nbook = any(cast(? as citext[]))"),
+                                                {db::arrayLiteral(QVariantList(lista.cbegin(), lista.cend()))}, filEstoque, &p);
+            db::readForward(conn, sql, p, [&](const db::ForwardRow& r) { somaFalta(r.text(0), r.integer(1)); });
+            return;
+        }
+        for (qsizetype k = 0; k < lista.size(); k += PorComando) {
+            const QVariantList valores = blocoCodigos(lista, k, &marcas);
+            QVariantList p;
+            QSqlQuery& q = conn.select(faltaSemEstoque(QStringLiteral("nbook in (%1)").arg(marcas), valores, filEstoque, &p), p);
+            while (q.next())
+                somaFalta(q.value(0).toString(), q.value(1).toLongLong());
             q.finish();
         }
     };
@@ -249,8 +245,6 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                    orcamento ? QVariant(QDate::currentDate()) : QVariant(), orcamento ? QVariant(0) : QVariant()});
         listados.insert(n);
     }
-    if (servidor)
-        conn.exec(QStringLiteral("select set_config('plan_cache_mode', ?, true)"), {planoAntes});
     t.commit();
     return avisos;
 }
