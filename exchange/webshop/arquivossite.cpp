@@ -35,9 +35,6 @@ bool salvaLinhasSite(const QString& caminho, const QStringList& linhas)
     return f.commit();
 }
 
-// From this many rows marked for the stock file the server is given their count first.
-constexpr int kMuitasLinhasMarcadas = 5000;
-
 QString zerosSite(qint64 n, int largura)
 {
     return QString::number(n).rightJustified(largura, QLatin1Char('0'));
@@ -67,17 +64,41 @@ bool EstoqueSite::GeraExportEstoque()
     const QString filial = principal().vFilial;
     if (progresso_)
         progresso_(QStringLiteral("Verificando posição de Estoque"), 0, 0);
-    const int marcados =
-        c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
     const bool servidor = c_.backend() == db::Backend::PostgreSQL;
-    // The server knows no count yet of the rows just marked: when many were, it is
-    // told first, so that it joins them to the catalogue in one pass (taking them for a
-    // few, it could read the whole catalogue again for each); a few are looked up by key.
-    const bool muitos = servidor && marcados >= kMuitasLinhasMarcadas;
-    if (muitos)
-        c_.exec(QStringLiteral("analyze estoque"));
-    // What the unsent site orders hold reserved, per product, read apart: joined to the
-    // rows just marked it could be worked out again for each of them. On the server the
+    // The changed rows marked 'T' (the upload clears them; rows still 'T' from a failed
+    // upload go again), then read front to back in one pass with their products' ISBNs;
+    // a row without a product has no ISBN at all and is left out. The server marks and
+    // hands on the rows in one statement, so that it joins exactly those rows to the
+    // catalogue whatever it knows of the marks. The server's texts compare as their lower
+    // case does: the codes sorted by it keep the stock row's order, each lowered once
+    // rather than at every comparison.
+    struct LinhaEstoque {
+        QString nbook, isbn;
+        double qtde = 0;
+    };
+    std::vector<LinhaEstoque> produtos;
+    const auto linha = [&](const db::ForwardRow& r) {
+        if (!r.isNull(2))
+            produtos.push_back({r.text(0), r.text(2), r.number(1)});
+    };
+    const QString saldo = QStringLiteral("coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) + coalesce(e.disp_ff, 0)");
+    if (servidor) {
+        db::readForward(c_,
+                        QStringLiteral("with m as (update estoque e set atualizar='T' where e.filial=? and e.atualizar in ('S', 'T') "
+                                       "returning e.nbook, %1 as qtde) select m.nbook, m.qtde, coalesce(l.isbn1, '') "
+                                       "from m join livros l on l.nbook=m.nbook order by lower(m.nbook::text)")
+                            .arg(saldo),
+                        {filial}, linha);
+    } else {
+        c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
+        db::readForward(c_,
+                        QStringLiteral("select e.nbook, %1, (select coalesce(l.isbn1, '') from livros l where "
+                                       "l.nbook=e.nbook) from estoque e where e.filial=? and e.atualizar='T' order by e.nbook")
+                            .arg(saldo),
+                        {filial}, linha);
+    }
+    // Less what the unsent site orders hold reserved, per product, read apart: joined to
+    // the marked rows it could be worked out again for each of them. On the server the
     // orders are found first and their items then by order number, whatever the server
     // knows of orders and items just imported (taking both for a few, it compared each
     // item with each order).
@@ -100,28 +121,9 @@ bool EstoqueSite::GeraExportEstoque()
                             .arg(abertos),
                         {}, reserva);
     }
-    // The rows first, read front to back in one pass, then the lines with their
-    // progress. A row without a product has no ISBN at all and is left out.
-    struct LinhaEstoque {
-        QString nbook, isbn;
-        double qtde = 0;
-    };
-    std::vector<LinhaEstoque> produtos;
-    const QString saldo = QStringLiteral("coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) + coalesce(e.disp_ff, 0)");
-    db::readForward(c_,
-                    muitos ? QStringLiteral("select e.nbook, %1, coalesce(l.isbn1, '') from estoque e join livros l on "
-                                            "l.nbook=e.nbook where e.filial=? and e.atualizar='T' order by e.nbook")
-                                 .arg(saldo)
-                           : QStringLiteral("select e.nbook, %1, (select coalesce(l.isbn1, '') from livros l where "
-                                            "l.nbook=e.nbook) from estoque e where e.filial=? and e.atualizar='T' order by e.nbook")
-                                 .arg(saldo),
-                    {filial}, [&](const db::ForwardRow& r) {
-                        if (r.isNull(2))
-                            return;
-                        QString nbook = r.text(0);
-                        const double qtde = r.number(1) - reservado.value(nbook.toCaseFolded());
-                        produtos.push_back({std::move(nbook), r.text(2), qtde});
-                    });
+    if (!reservado.isEmpty())
+        for (LinhaEstoque& p : produtos)
+            p.qtde -= reservado.value(p.nbook.toCaseFolded());
     QStringList linhas;
     const int total = int(produtos.size());
     if (progresso_)

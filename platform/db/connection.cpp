@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/base/currency.h"
 #include "platform/db/dberror.h"
+#include "platform/db/enginenative.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/sqlparams.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <sqlite3.h>
 
 namespace nvx::db {
 
@@ -516,8 +518,10 @@ QVariant Connection::lastInsertId(const QString& table, const QString& column)
 {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         throw DbError(DbError::Kind::Other, QStringLiteral("Nome de tabela ou coluna inválido: %1.%2").arg(table, column));
+    // SQLite answers from the connection itself: a statement without parameters would
+    // be prepared again at every insert.
     if (params_.backend == Backend::SQLite)
-        return scalar(QStringLiteral("SELECT last_insert_rowid()"));
+        return QVariant(qlonglong(sqlite3_last_insert_rowid(sqliteHandle(*this))));
     return scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('%1','%2'))").arg(table.toLower(), column.toLower()));
 }
 

@@ -3,6 +3,7 @@
 #include "core/sistema/ampulheta.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include <QCoreApplication>
@@ -17,17 +18,6 @@
 namespace nvx::sales {
 
 namespace {
-
-// The open quantity of the product (the stock row's E.NBOOK) over the item rows of
-// `tabela` joined to their order headers, for the headers `onde` picks (open rows only
-// with `aberto`); the branch is bound.
-QString soma(const char* tabela, const char* onde, bool aberto)
-{
-    return QStringLiteral("(select coalesce(sum(coalesce(i.qtde, 0) - coalesce(i.qtbaixa, 0)), 0) from %1 i "
-                          "join ctrped c on c.nped = i.nped where i.nbook = e.nbook and %2%3)")
-        .arg(QLatin1String(tabela), QLatin1String(onde),
-             aberto ? QStringLiteral(" and (i.baixa is null or i.baixa = '')") : QString());
-}
 
 // Products a statement, padded to one of a few sizes so that the texts stay few (and an
 // order of one product asks for one).
@@ -50,26 +40,46 @@ QVariantList blocoCodigos(const QStringList& codigos, qsizetype k, QString* marc
     return valores;
 }
 
-// For the stock rows of the branch (bound last but the products listed after it): the
-// product and its promised quantity less what is listed, unsent and on order for the
-// branch, in one statement of bound sums.
-QString faltaSemEstoque(const QString& marcas)
+// The promised quantity of each product less what is listed, unsent and on order for
+// the branch `filial`, as rows of a product and a part to add up (a product without
+// such rows has none): one grouped read of each item table, its rows found by product
+// (`produtos`, a condition on i.nbook with its values in `valores`) and their orders
+// by number. The bound values go to *p.
+QString faltaSemEstoque(const QString& produtos, const QVariantList& valores, const QString& filial, QVariantList* p)
 {
-    return QStringLiteral("select e.nbook, ")
-           // Promised: sent reservations, branch orders placed with the branch, ordered quotes.
-           + soma("reserva", "c.filial = ? and c.env = 'E'", true) + QStringLiteral(" + ")
-           + soma("pedfil", "c.cliforn = ? and c.env = 'E'", true) + QStringLiteral(" + ")
-           + soma("orc", "c.filial = ? and i.baixa = 'R'", false)
-           // Already listed.
-           + QStringLiteral(" - (select coalesce(sum(coalesce(i.qtde, 0)), 0) from pedfor i "
-                            "where i.nped = 0 and i.nbook = e.nbook and i.filorigem = ?)")
-           // Not yet sent.
-           + QStringLiteral(" - ") + soma("pedfor", "c.filial = ? and c.env is null", false)
-           + QStringLiteral(" - ") + soma("pedfil", "c.filial = ? and c.env is null", false)
-           // On order.
-           + QStringLiteral(" - ") + soma("pedfor", "c.filial = ? and c.env = 'E'", true)
-           + QStringLiteral(" - ") + soma("pedfil", "c.filial = ? and c.env = 'E'", true)
-           + QStringLiteral(" from estoque e where e.filial = ? and e.nbook in (%1)").arg(marcas);
+    const QString qtde = QStringLiteral("coalesce(i.qtde, 0) - coalesce(i.qtbaixa, 0)");
+    const QString aberto = QStringLiteral("(i.baixa is null or i.baixa = '')");
+    // An item table's rows of the products joined to their order headers, the items
+    // first (the file engine keeps the order of a cross join).
+    const auto itens = [&](const char* tabela) {
+        return QStringLiteral(" from %1 i cross join ctrped c where c.nped = i.nped and i.%2 and ")
+            .arg(QLatin1String(tabela), produtos);
+    };
+    QString sql;
+    // Promised: sent reservations and ordered quotes.
+    sql += QStringLiteral("select i.nbook, sum(%1)").arg(qtde) + itens("reserva")
+           + QStringLiteral("c.filial = ? and c.env = 'E' and %1 group by i.nbook").arg(aberto);
+    *p << valores << filial;
+    sql += QStringLiteral(" union all select i.nbook, sum(%1)").arg(qtde) + itens("orc")
+           + QStringLiteral("i.baixa = 'R' and c.filial = ? group by i.nbook");
+    *p << valores << filial;
+    // Branch orders: promised when placed with the branch and sent; unsent or on order
+    // when the branch placed them.
+    sql += QStringLiteral(" union all select i.nbook, sum(case when c.cliforn = ? and c.env = 'E' and %2 then %1 else 0 end "
+                          "- case when c.filial = ? and (c.env is null or (c.env = 'E' and %2)) then %1 else 0 end)")
+               .arg(qtde, aberto)
+           + itens("pedfil") + QStringLiteral("(c.cliforn = ? or c.filial = ?) group by i.nbook");
+    *p << filial << filial << valores << filial << filial;
+    // Supplier orders not yet sent or still on order.
+    sql += QStringLiteral(" union all select i.nbook, -sum(%1)").arg(qtde) + itens("pedfor")
+           + QStringLiteral("c.filial = ? and (c.env is null or (c.env = 'E' and %1)) group by i.nbook").arg(aberto);
+    *p << valores << filial;
+    // Already listed.
+    sql += QStringLiteral(" union all select i.nbook, -sum(coalesce(i.qtde, 0)) from pedfor i where i.nped = 0 and i.%1 "
+                          "and i.filorigem = ? group by i.nbook")
+               .arg(produtos);
+    *p << valores << filial;
+    return sql;
 }
 
 bool emReais(const QString& moeda)
@@ -165,19 +175,32 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
         q.finish();
     }
 
-    // The shortfall of the given products, each after what the items before listed.
+    // The shortfall of the given products, each after what the items before listed. On
+    // the server the products go as one array, in a statement planned for the tables
+    // as they are at each run (a plan kept from when they were nearly empty, as a shop's
+    // first order file grows them inside one transaction, would read them whole).
+    const bool servidor = conn.dialect().isPostgres();
+    const auto somaFalta = [&](const QString& nbook, qint64 parte) {
+        const auto i = indice.constFind(nbook.toCaseFolded());
+        if (i != indice.constEnd())
+            produtos[size_t(*i)].semEstoque += int(parte);
+    };
     auto leFaltas = [&](const QStringList& lista) {
+        for (const QString& n : lista)
+            produtos[size_t(indice.value(n.toCaseFolded()))].semEstoque = 0;
+        if (servidor) {
+            QVariantList p;
+            const QString sql = faltaSemEstoque(QStringLiteral("nbook = any(cast(? as citext[]))"),
+                                                {db::arrayLiteral(QVariantList(lista.cbegin(), lista.cend()))}, filEstoque, &p);
+            db::readForward(conn, sql, p, [&](const db::ForwardRow& r) { somaFalta(r.text(0), r.integer(1)); });
+            return;
+        }
         for (qsizetype k = 0; k < lista.size(); k += PorComando) {
-            QVariantList valores;
-            for (int j = 0; j < 9; ++j)
-                valores << filEstoque;
-            valores << blocoCodigos(lista, k, &marcas);
-            QSqlQuery& q = conn.select(faltaSemEstoque(marcas), valores);
-            while (q.next()) {
-                const auto i = indice.constFind(q.value(0).toString().toCaseFolded());
-                if (i != indice.constEnd())
-                    produtos[size_t(*i)].semEstoque = q.value(1).toInt();
-            }
+            const QVariantList valores = blocoCodigos(lista, k, &marcas);
+            QVariantList p;
+            QSqlQuery& q = conn.select(faltaSemEstoque(QStringLiteral("nbook in (%1)").arg(marcas), valores, filEstoque, &p), p);
+            while (q.next())
+                somaFalta(q.value(0).toString(), q.value(1).toLongLong());
             q.finish();
         }
     };

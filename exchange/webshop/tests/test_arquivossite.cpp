@@ -114,10 +114,25 @@ TEST_P(ArquivosSiteTest, TheStockFileCarriesEachChangedProductUntilItReachedTheS
     EXPECT_TRUE(enviados.isEmpty());
 }
 
+TEST_P(ArquivosSiteTest, TheStockFileListsTheCodesAsTheDatabaseComparesThem)
+{
+    // Codes compare whatever their case: "abd" falls between "ABC" and "ABE".
+    for (const char* codigo : {"ABE", "abd"}) {
+        exec(QStringLiteral("insert into livros (nbook, isbn1, title) values (?, '1', 'T')"), {QString::fromLatin1(codigo)});
+        exec(QStringLiteral("insert into estoque (nbook, filial, disp, atualizar) values (?, '001', 1, 'S')"),
+             {QString::fromLatin1(codigo)});
+    }
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, atualizar) values ('ABC', '001', 1, 'S')"));
+    EstoqueSite e(DM->connection(), pasta());
+    ASSERT_TRUE(e.GeraExportEstoque());
+    EXPECT_EQ(linhas(e.Nome),
+              (QStringList{QStringLiteral("'ABC   ',1,"), QStringLiteral("'abd   ',1,1"), QStringLiteral("'ABE   ',1,1")}));
+}
+
 TEST_P(ArquivosSiteTest, AFileOfManyChangedProductsCarriesTheSameLines)
 {
-    // Enough rows for the server to be told their count and to join them in one pass:
-    // the lines are the ones a few rows give, a stock row without product left out.
+    // Many rows, marked and joined to the catalogue in one pass: the lines are the ones
+    // a few rows give, a stock row without product left out (and still marked).
     const int n = 5200;
     {
         db::Transaction t(DM->connection());

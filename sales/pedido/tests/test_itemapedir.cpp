@@ -36,20 +36,20 @@ public:
     }
     // An order header with one item of the product in `tabela`; a null `env` is unsent.
     void pedido(int nped, const char* tabela, const char* filial, const char* cliforn, const char* env, int qtde,
-                int qtbaixa = 0, const char* baixa = nullptr)
+                int qtbaixa = 0, const char* baixa = nullptr, const char* nbook = "000001")
     {
         exec(QStringLiteral("insert into ctrped (nped, op, filial, cliforn, env) values (?, 'P', ?, ?, ?)"),
              {nped, QString::fromLatin1(filial), QString::fromLatin1(cliforn),
               env ? QVariant(QString::fromLatin1(env)) : QVariant()});
-        exec(QStringLiteral("insert into %1 (nped, nbook, qtde, qtbaixa, baixa) values (?, '000001', ?, ?, ?)")
+        exec(QStringLiteral("insert into %1 (nped, nbook, qtde, qtbaixa, baixa) values (?, ?, ?, ?, ?)")
                  .arg(QString::fromLatin1(tabela)),
-             {nped, qtde, qtbaixa, baixa ? QVariant(QString::fromLatin1(baixa)) : QVariant()});
+             {nped, QString::fromLatin1(nbook), qtde, qtbaixa, baixa ? QVariant(QString::fromLatin1(baixa)) : QVariant()});
     }
     // A to-order row of `qtde` covering the shortfall of `filorigem`.
-    void jaListado(int qtde, const char* filorigem)
+    void jaListado(int qtde, const char* filorigem, const char* nbook = "000001")
     {
-        exec(QStringLiteral("insert into pedfor (nped, nbook, qtde, qtbaixa, filorigem) values (0, '000001', ?, 0, ?)"),
-             {qtde, QString::fromLatin1(filorigem)});
+        exec(QStringLiteral("insert into pedfor (nped, nbook, qtde, qtbaixa, filorigem) values (0, ?, ?, 0, ?)"),
+             {QString::fromLatin1(nbook), qtde, QString::fromLatin1(filorigem)});
     }
     QString lista(int qtde, const char* op = "R", const char* estoque = "001", const char* destino = "001",
                   const char* moeda = "R$")
@@ -153,6 +153,41 @@ TEST_P(ItemAPedirTest, ListsWhatTheBranchLacksOfWhatItPromised)
             EXPECT_EQ(listado(), c.listado);
         }
     }
+}
+
+TEST_P(ItemAPedirTest, AnOrdersProductsAreEachListedForTheirOwnCommitments)
+{
+    produto("000002", 50, 60, "R$");
+    produto("AB0003", 50, 60, "R$");
+    produto("000004", 50, 60, "R$");
+    estoque("001", 2, 0);
+    pedido(20, "reserva", "001", "300001", "E", 5);                        // 000001 lacks 3
+    pedido(21, "orc", "001", "300001", "P", 4, 0, "R", "000002");          // 000002: 4 promised,
+    pedido(22, "pedfil", "002", "001", "E", 2, 0, nullptr, "000002");      // 2 more,
+    pedido(23, "pedfor", "001", "ED0001", nullptr, 1, 0, nullptr, "000002"); // 1 coming: lacks 5
+    pedido(24, "reserva", "001", "300001", "E", 6, 0, nullptr, "AB0003");  // AB0003: 6 promised,
+    jaListado(2, "001", "AB0003");                                         // 2 listed: lacks 4
+    // Another branch's commitments of the same products count for nothing here.
+    pedido(25, "reserva", "002", "300001", "E", 9, 0, nullptr, "000002");
+    pedido(26, "orc", "002", "300001", "P", 9, 0, "R", "AB0003");
+
+    // The code as the shop wrote it finds the product; the second item of 000002 lists
+    // only what the first left missing; a product nobody is waiting for is not listed.
+    const std::vector<ItemAPedir> itens{
+        {QStringLiteral("000001"), 10}, {QStringLiteral("000002"), 3}, {QStringLiteral("ab0003"), 10},
+        {QStringLiteral("000004"), 5},  {QStringLiteral("000002"), 10}};
+    EXPECT_TRUE(IncluiItensAPedir(conn(), QStringLiteral("R"), QStringLiteral("001"), QStringLiteral("001"), itens,
+                                  QStringLiteral("R$"), 10)
+                    .isEmpty());
+    const auto listadoDe = [&](const char* nbook) {
+        return conta(QStringLiteral("select coalesce(sum(qtde), 0) from pedfor where nped=0 and nbook=?"),
+                     {QString::fromLatin1(nbook)});
+    };
+    EXPECT_EQ(listadoDe("000001"), 3);
+    EXPECT_EQ(listadoDe("000002"), 5);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000002'")), 2);
+    EXPECT_EQ(listadoDe("AB0003"), 2 + 4);
+    EXPECT_EQ(listadoDe("000004"), 0);
 }
 
 TEST_P(ItemAPedirTest, TheRowCarriesPricesBranchesAndTheQuote)
