@@ -87,6 +87,11 @@ bool enderecoDifere(const LinhaCliente& q, const EnderecoSite& e, const LugarSit
 
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
 {
+    return GravaClienteSite(c, cli, [] { return Bib::ProximoCodigoCliente(); });
+}
+
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, const std::function<QString()>& novoCodigo)
+{
     const QString digitos = Bib::SoNumeros(cli.cgc);
     const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
     if (!cli.cgc.trimmed().isEmpty() && !cli.estrangeiro) {
@@ -135,7 +140,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
 
     GravacaoClienteSite r;
     if (!achado) {
-        r.codigo = Bib::ProximoCodigoCliente();
+        r.codigo = novoCodigo();
         r.novo = true;
         ColunasSite novo{{QStringLiteral("CODIGO"), r.codigo},
                          {QStringLiteral("TIPO"), QStringLiteral("C")},

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -51,6 +52,10 @@ struct GravacaoClienteSite {
 // delivery row. A CPF/CNPJ given that fails its check digits (or has none) raises
 // std::invalid_argument with the check's message; database errors reach the caller.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente);
+// The same, a new customer's code taken by `novoCodigo` (a run that creates many takes
+// them more cheaply than one by one).
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
+                                     const std::function<QString()>& novoCodigo);
 
 // The ENTREGA row of the customer with this street (compared as stored), inserted
 // when there is none; answers its NREG.
