@@ -1,12 +1,13 @@
 // The used-book marketplace's three sheets on SQLite and, when the test server is
 // configured, PostgreSQL, each beside a baseline: a sales sheet of NVX_BENCH_PEDIDOS
-// orders (default 10,000; every other order of two copies; 3,000 buyers) imported as
-// site orders, beside the same customers with their delivery rows, headers, items and
-// payment rows (with the columns the import writes) inserted by prepared statements in
-// one transaction, and again with a commit per order as the import commits; a collection check of NVX_BENCH_COPIAS copies
-// (default 50,000) against a registry of as many, beside the same sheet read and one
-// prepared update per copy (and the reading timed alone); and the product sheet of
-// those copies, beside EscritorXlsx writing the same cells alone.
+// orders (default 10,000; every other order of two copies; 3,000 buyers, beside 5,000
+// customers already registered) imported as site orders, beside the same customers
+// with their delivery rows, headers, items and payment rows (with the columns the
+// import writes) inserted by prepared statements in one transaction, and again with a
+// commit per order as the import commits; a collection check of NVX_BENCH_COPIAS
+// copies (default 50,000) against a registry of as many, beside the same sheet read
+// and one prepared update per copy (and the reading timed alone); and the product
+// sheet of those copies, beside EscritorXlsx writing the same cells alone.
 #include "bench/basebench.h"
 #include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
@@ -36,6 +37,7 @@ int tamanho(const char* variavel, int padrao)
 const int Pedidos = tamanho("NVX_BENCH_PEDIDOS", 10000);
 const int Copias = tamanho("NVX_BENCH_COPIAS", 50000);
 constexpr int kPorProduto = 5;
+constexpr int Clientes = 5000;
 
 using Base = nvx::bench::BaseBench;
 using nvx::bench::exige;
@@ -106,6 +108,14 @@ void preenche(db::Connection& c)
     est.prepare(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, locest) values (?, '001', ?, 0, 0, 'A1')"));
     ev.prepare(QStringLiteral("insert into cad_ev (cod_ev, nbook, autor, titulo, editora, estante, preco, statcd, ativo, local) "
                               "values (?, ?, 'Autor', 'Titulo', 'Editora', 'Literatura', 20, 'U', ?, 'A1')"));
+    // The customers a shop already has (of another branch's series, none a buyer), so
+    // that the tables' statistics are a working installation's.
+    QSqlQuery cli(c.database());
+    cli.prepare(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato, cgc, tipo_cli, ativo) "
+                               "values (?, 'C', ?, ?, ?, 'N', 'S')"));
+    for (int k = 1; k <= Clientes; ++k)
+        exige(cli, {QString::number(200000 + k), QStringLiteral("CLIENTE %1").arg(k), QStringLiteral("CLIENTE %1").arg(k),
+                    cpfDe(100000 + k)});
     for (int p = 1; p <= Copias / kPorProduto; ++p) {
         exige(lv, {nbookDe(p), QVariant(), true});
         exige(est, {nbookDe(p), kPorProduto});

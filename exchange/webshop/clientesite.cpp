@@ -210,8 +210,7 @@ int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSit
                                    {QStringLiteral("PAISE"), lugar.pais}});
     if (lugar.codmun > 0)
         colunas.push_back({QStringLiteral("CODMUNE"), lugar.codmun});
-    InsereColunas(c, QStringLiteral("ENTREGA"), colunas);
-    return c.lastInsertId(QStringLiteral("ENTREGA"), QStringLiteral("NREG")).toInt();
+    return InsereColunas(c, QStringLiteral("ENTREGA"), colunas, QStringLiteral("NREG")).toInt();
 }
 
 } // namespace nvx::exchange::webshop
