@@ -34,7 +34,7 @@ GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite
         if (achado != porChave_.constEnd() && achado->cliente == cliente)
             return achado->resultado;
     }
-    GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo);
+    GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo, municipios_);
     // The row now holds this line's values: a line recorded earlier for the same
     // customer no longer stands.
     for (auto i = porChave_.begin(); i != porChave_.end();)

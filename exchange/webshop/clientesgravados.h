@@ -25,6 +25,7 @@ private:
         GravacaoClienteSite resultado;
     };
     QHash<QString, Gravado> porChave_; // by the document (or a foreigner's INSCR) the rule finds the row by
+    QHash<QString, int> municipios_;   // town codes by state and city
 };
 
 } // namespace nvx::exchange::webshop

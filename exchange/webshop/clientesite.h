@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -52,10 +53,11 @@ struct GravacaoClienteSite {
 // delivery row. A CPF/CNPJ given that fails its check digits (or has none) raises
 // std::invalid_argument with the check's message; database errors reach the caller.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente);
-// The same, a new customer's code taken by `novoCodigo` (a run that creates many takes
-// them more cheaply than one by one).
+// The same for a run that writes many customers: a new customer's code taken by
+// `novoCodigo` (more cheaply than one by one), and the town codes found kept in
+// `municipios` (by state and city) for the run's next addresses.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
-                                     const std::function<QString()>& novoCodigo);
+                                     const std::function<QString()>& novoCodigo, QHash<QString, int>& municipios);
 
 // The ENTREGA row of the customer with this street (compared as stored), inserted
 // when there is none; answers its NREG.
