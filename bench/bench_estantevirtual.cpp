@@ -1,11 +1,13 @@
 // The used-book marketplace's three sheets on SQLite and, when the test server is
 // configured, PostgreSQL, each beside a baseline: a sales sheet of NVX_BENCH_PEDIDOS
-// orders (default 10,000; every other order of two copies) imported as site orders,
-// beside the same customers, headers, items and payment rows inserted by prepared
-// statements in one transaction; a collection check of NVX_BENCH_COPIAS copies
-// (default 50,000) against a registry of as many, beside the same sheet read and one
-// prepared update per copy (and the reading timed alone); and the product sheet of
-// those copies, beside EscritorXlsx writing the same cells alone.
+// orders (default 10,000; every other order of two copies; 3,000 buyers, beside 5,000
+// customers already registered) imported as site orders, beside the same customers
+// with their delivery rows, headers, items and payment rows (with the columns the
+// import writes) inserted by prepared statements in one transaction, and again with a
+// commit per order as the import commits; a collection check of NVX_BENCH_COPIAS
+// copies (default 50,000) against a registry of as many, beside the same sheet read
+// and one prepared update per copy (and the reading timed alone); and the product
+// sheet of those copies, beside EscritorXlsx writing the same cells alone.
 #include "bench/basebench.h"
 #include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
@@ -17,6 +19,7 @@
 #include "platform/sheet/escritorxlsx.h"
 #include "platform/testing/planilhateste.h"
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -34,6 +37,7 @@ int tamanho(const char* variavel, int padrao)
 const int Pedidos = tamanho("NVX_BENCH_PEDIDOS", 10000);
 const int Copias = tamanho("NVX_BENCH_COPIAS", 50000);
 constexpr int kPorProduto = 5;
+constexpr int Clientes = 5000;
 
 using Base = nvx::bench::BaseBench;
 using nvx::bench::exige;
@@ -104,6 +108,14 @@ void preenche(db::Connection& c)
     est.prepare(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, locest) values (?, '001', ?, 0, 0, 'A1')"));
     ev.prepare(QStringLiteral("insert into cad_ev (cod_ev, nbook, autor, titulo, editora, estante, preco, statcd, ativo, local) "
                               "values (?, ?, 'Autor', 'Titulo', 'Editora', 'Literatura', 20, 'U', ?, 'A1')"));
+    // The customers a shop already has (of another branch's series, none a buyer), so
+    // that the tables' statistics are a working installation's.
+    QSqlQuery cli(c.database());
+    cli.prepare(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato, cgc, tipo_cli, ativo) "
+                               "values (?, 'C', ?, ?, ?, 'N', 'S')"));
+    for (int k = 1; k <= Clientes; ++k)
+        exige(cli, {QString::number(200000 + k), QStringLiteral("CLIENTE %1").arg(k), QStringLiteral("CLIENTE %1").arg(k),
+                    cpfDe(100000 + k)});
     for (int p = 1; p <= Copias / kPorProduto; ++p) {
         exige(lv, {nbookDe(p), QVariant(), true});
         exige(est, {nbookDe(p), kPorProduto});
@@ -121,37 +133,69 @@ db::Connection* prepara(benchmark::State& state, db::Backend backend)
     return bases[backend == db::Backend::PostgreSQL ? 1 : 0].conn.get();
 }
 
-// The rows of the sales import through the driver in one transaction.
-void vendasCru(db::Connection& c, int rodada)
+// The rows of the sales import through the driver, with the columns the import
+// writes: each buyer's customer and delivery rows at her first order, then per order
+// the header, its items, the sale and payment rows of the cash book and the
+// receivable. In one transaction, or (`porPedido`) one per order as the import commits.
+void vendasCru(db::Connection& c, int rodada, bool porPedido)
 {
     QSqlDatabase base = c.database();
     base.transaction();
-    QSqlQuery cli(base), ped(base), orc(base), cx(base), fin(base);
-    cli.prepare(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, contato, endereco, num, bairro, cidade, cep, "
-                               "estado, cgc, tipo_cli, ativo) values (?, 'C', ?, ?, ?, 'Rua', '1', 'Centro', 'Recife', "
-                               "'50000-000', 'PE', ?, 'S', 'S')"));
-    ped.prepare(QStringLiteral("insert into ctrped (nped, filial, op, cliforn, usuario, dtped, vendedor, nsite, fpg, parc, vlped, "
-                               "env, stsite) values (?, '001', 'O', ?, 'SITE', ?, 'EV', ?, 'ES', 1, ?, 'P', 2)"));
-    orc.prepare(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, prunit, prlista, env, baixa) "
-                               "values (?, '001', ?, 'D', 1, 25, 25, ?, 'R')"));
-    cx.prepare(QStringLiteral("insert into caixa (nped, nsite, valor, dc, fpg, filial) values (0, ?, 57, 'C', 'ES', '001')"));
-    fin.prepare(QStringLiteral("insert into movfin (nped, nsite, cliforn, vlpgto, fpg, dc, baixa, filial) "
-                               "values (0, ?, ?, 57, 'ES', 'C', 'N', '001')"));
+    QSqlQuery cli(base), ent(base), ped(base), orc(base), cx(base), fin(base);
+    cli.prepare(QStringLiteral("insert into cliforn (codigo, tipo, ativo, dtcad, fj, tipo_cli, obs, cadlocal, estrangeiro, dtatual, "
+                               "nome, razsocial, endereco, num, contato, bairro, cidade, cep, estado, cgc, pais) "
+                               "values (?, 'C', 'S', ?, 'F', 'S', 'Cliente Estante Virtual', 'S', ?, ?, ?, ?, ?, '1', ?, "
+                               "'Centro', 'Recife', '50000-000', 'PE', ?, 0)"));
+    ent.prepare(QStringLiteral("insert into entrega (codigo, tipo, contatoe, ende, nume, bairroe, cide, cepe, ufe, tele, paise) "
+                               "values (?, 'C', ?, ?, '1', 'Centro', 'Recife', '50000-000', 'PE', '', 0) returning nreg"));
+    ped.prepare(QStringLiteral("insert into ctrped (nped, filial, op, cliforn, usuario, dtped, dtautoriza, vendedor, nsite, fpg, "
+                               "parc, ndocto, autoriza, vloutros, vlped, env, stsite, entrega) values (?, '001', 'O', ?, 'SITE', "
+                               "?, ?, 'EV', ?, 'ES', 1, ?, ?, 7, ?, 'P', 2, ?)"));
+    orc.prepare(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, qtbaixa, qtsep, prunit, prlista, shortn, env, baixa) "
+                               "values (?, '001', ?, 'D', 1, 0, 0, 25, 25, '', ?, 'R')"));
+    cx.prepare(QStringLiteral("insert into caixa (nped, dc, data, dtvencto, fpg, descricao, valor, cliforn, caixa, cgr, filial, "
+                              "nsite, ndocto) values (?, ?, ?, ?, 'ES', ?, 57, ?, '01', null, '001', ?, ?)"));
+    fin.prepare(QStringLiteral("insert into movfin (nped, norc, nsite, tipo, dc, cliforn, filial, dtlcto, fpg, vlpgto, dtvencto, "
+                               "dtpgto, baixa, nrobanco, conta, ccusto, caixa, cgr, rem, vendedor, ndocto, vlvencto, descricao) "
+                               "values (0, 0, ?, 'C', 'C', ?, '001', ?, 'ES', 57, ?, ?, 'N', '', '99', '00.01', '01', null, 0, "
+                               "'SITE', ?, 57, ?)"));
     const QDateTime agora = QDateTime::currentDateTime();
+    const QDate hoje = agora.date(), vencto = hoje.addDays(15);
+    QHash<int, std::pair<QString, int>> clientes; // by buyer: code and delivery row
     for (int p = 1; p <= Pedidos; ++p) {
         const int nped = rodada * 1000000 + p;
-        const QString codigo = QStringLiteral("R%1").arg(nped).right(8);
-        exige(cli, {codigo, QStringLiteral("COMPRADOR"), QStringLiteral("COMPRADOR"), QStringLiteral("DEST"), cpfDe(p)});
-        exige(ped, {nped, codigo, agora, nped, 57.0});
-        for (int k = 0; k < (p % 2 ? 2 : 1); ++k)
-            exige(orc, {nped, nbookDe(1 + (p + k) % (Copias / kPorProduto)), true});
-        exige(cx, {nped});
-        exige(fin, {nped, codigo});
+        const int k = p % 3000;
+        auto cliente = clientes.constFind(k);
+        if (cliente == clientes.constEnd()) {
+            const QString codigo = QStringLiteral("R%1").arg(nped).right(8);
+            const QString nome = QStringLiteral("COMPRADOR %1").arg(k);
+            exige(cli, {codigo, hoje, false, hoje, nome, nome, QStringLiteral("Rua %1").arg(k),
+                        QStringLiteral("DESTINATARIO %1").arg(k), cpfDe(k)});
+            exige(ent, {codigo, QStringLiteral("DESTINATARIO %1").arg(k), QStringLiteral("Rua %1").arg(k)});
+            const int entrega = ent.next() ? ent.value(0).toInt() : 0;
+            ent.finish();
+            cliente = clientes.insert(k, {codigo, entrega});
+        }
+        const QString& codigo = cliente->first;
+        const QString pedido = QString::number(nped);
+        exige(ped, {nped, codigo, agora, agora, nped, pedido, pedido, 57.0, cliente->second});
+        for (int i = 0; i < (p % 2 ? 2 : 1); ++i)
+            exige(orc, {nped, nbookDe(1 + (p + i) % (Copias / kPorProduto)), true});
+        exige(cx, {0, QStringLiteral("D"), agora, hoje, QStringLiteral("Venda Estante Virtual"), codigo, nped, pedido});
+        exige(cx, {0, QStringLiteral("C"), agora, vencto, QString(QStringLiteral("Pgto Estante Virtual PedSite ") + pedido),
+                   codigo, nped, pedido});
+        exige(fin, {nped, codigo, hoje, vencto, vencto, pedido, QString(QStringLiteral("PedSite ") + pedido)});
+        if (porPedido) {
+            base.commit();
+            base.transaction();
+        }
     }
     base.commit();
 }
 
-void vendas(benchmark::State& state, db::Backend backend, bool cru)
+// The import beside its baseline: `cru` 0 the import, 1 the rows in one transaction,
+// 2 the rows with a commit per order.
+void vendas(benchmark::State& state, db::Backend backend, int cru)
 {
     db::Connection* c = prepara(state, backend);
     if (!c)
@@ -159,7 +203,7 @@ void vendas(benchmark::State& state, db::Backend backend, bool cru)
     static int rodada = 1;
     for (auto _ : state) {
         if (cru) {
-            vendasCru(*c, rodada++);
+            vendasCru(*c, rodada++, cru == 2);
             continue;
         }
         PlanilhaEV p;
@@ -233,16 +277,18 @@ void exportacao(benchmark::State& state, db::Backend backend, bool cru)
     }
 }
 
-BENCHMARK_CAPTURE(vendas, SQLite_importacao, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vendas, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, SQLite_importacao, db::Backend::SQLite, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, SQLite_driver, db::Backend::SQLite, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, SQLite_driver_por_pedido, db::Backend::SQLite, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_checagem, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The sheet's reading alone, which the check and its baseline include.
 BENCHMARK_CAPTURE(checagem, leitura, db::Backend::SQLite, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_exportacao, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_escritor, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vendas, PostgreSQL_importacao, db::Backend::PostgreSQL, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vendas, PostgreSQL_driver, db::Backend::PostgreSQL, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, PostgreSQL_importacao, db::Backend::PostgreSQL, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, PostgreSQL_driver, db::Backend::PostgreSQL, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(vendas, PostgreSQL_driver_por_pedido, db::Backend::PostgreSQL, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, PostgreSQL_checagem, db::Backend::PostgreSQL, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, PostgreSQL_driver, db::Backend::PostgreSQL, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, PostgreSQL_exportacao, db::Backend::PostgreSQL, false)->Iterations(1)->Unit(benchmark::kMillisecond);

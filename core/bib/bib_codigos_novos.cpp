@@ -8,7 +8,9 @@
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -76,6 +78,24 @@ std::optional<qint64> proximoDaSerie(nvx::db::Connection& c, const QString& tipo
     const qint64 n = std::max({ultimo, base, maior.isEmpty() ? base : numero(maior)}) + 1;
     if (n > base + 99999)
         return std::nullopt;
+    return n;
+}
+
+// The counter of `serie` moved by one in the statement, when the new number is below
+// `limite` and `livre` (a condition on "proxcod.ultimo + 1") holds: the number, or
+// nothing with the counter as it was. The row stays locked for the caller's
+// transaction, as TravaSerie leaves it.
+std::optional<qint64> avancaSerie(nvx::db::Connection& c, const QString& serie, qint64 limite, const QString& livre,
+                                  const QVariantList& valoresLivre)
+{
+    QSqlQuery& q = c.select(QStringLiteral("update proxcod set ultimo = ultimo + 1 where serie = ? and ultimo < ? and %1 "
+                                           "returning ultimo")
+                                .arg(livre),
+                            QVariantList{serie, limite} + valoresLivre);
+    std::optional<qint64> n;
+    if (q.next())
+        n = q.value(0).toLongLong();
+    q.finish();
     return n;
 }
 
@@ -170,6 +190,20 @@ QString ProximoCodigoCliente()
     return QString::number(*n);
 }
 
+QString CodigoClienteSeguinte(nvx::db::Connection& c)
+{
+    const QString b = filialSemZeros();
+    const qint64 base = numero(b) * 100000;
+    const QString cliente = QStringLiteral("C");
+    // Within the series only: a counter still below it (never brought up) gives nothing.
+    const std::optional<qint64> n =
+        avancaSerie(c, cliente + b, base + 99999,
+                    QStringLiteral("ultimo >= ? and not exists (select 1 from cliforn where codigo = cast(proxcod.ultimo + 1 "
+                                   "as varchar(20)) and tipo = ?)"),
+                    {base, cliente});
+    return n ? QString::number(*n) : QString();
+}
+
 QString ProximoCodigoCliforn(const QString& tipo)
 {
     return ProximoCodigoCliforn(DM->connection(), tipo);
@@ -256,6 +290,16 @@ qint64 ReservaRegistros(nvx::db::Connection& c, const QString& tabela, const QSt
         return std::optional<qint64>(std::max(ultimo, maior) + qMax(1, quantos));
     });
     return *ultimo - qMax(1, quantos) + 1;
+}
+
+qint64 RegistroSeguinte(nvx::db::Connection& c, const QString& tabela, const QString& coluna)
+{
+    if (!nvx::db::isPlainIdentifier(tabela) || !nvx::db::isPlainIdentifier(coluna))
+        throw std::invalid_argument("Nome de tabela ou coluna inválido");
+    const std::optional<qint64> n =
+        avancaSerie(c, tabela.toUpper(), std::numeric_limits<qint32>::max(),
+                    QStringLiteral("not exists (select 1 from %1 where %2 = proxcod.ultimo + 1)").arg(tabela, coluna), {});
+    return n.value_or(0);
 }
 
 qint64 ProximoNumeroSerie(nvx::db::Connection& c, const QString& serie,

@@ -42,6 +42,12 @@ QString ProximoNbookLetras(nvx::db::Connection& conexao, const QString& letras);
 // characters) when that code already belongs to a customer or the branch's series is
 // used up.
 QString ProximoCodigoCliente();
+// For a run that creates many customers and has already taken one code through
+// ProximoCodigoCliente (which brings the counter up to the series' highest code): the
+// next code of the branch's series taken by one statement that moves the counter and
+// answers it. Empty, with the counter left as it was, when that code is already held
+// or would leave the series; the caller then takes ProximoCodigoCliente.
+QString CodigoClienteSeguinte(nvx::db::Connection& conexao);
 
 // The next code of kind "C" or "F" in the working branch's series; when the series is
 // full, the highest code of the kind that is not above "9" in text order, plus one.
@@ -82,6 +88,11 @@ qint64 TravaSerie(nvx::db::Connection& conexao, const QString& serie);
 qint64 ProximoRegistro(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
 // `quantos` consecutive row numbers taken in one step; answers the first of them.
 qint64 ReservaRegistros(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna, int quantos);
+// For a run that has already taken a row number of the table through ProximoRegistro:
+// the next one taken by one statement that moves the counter and answers it; 0, with
+// the counter left as it was, when some row already holds it (the caller then takes
+// ProximoRegistro).
+qint64 RegistroSeguinte(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
 
 // The next number of a series that rows written before the counter existed also use:
 // above both the counter of `serie` and what `maiorUsado` reads (under the counter's

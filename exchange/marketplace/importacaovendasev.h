@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace nvx::db {
 class Connection;
@@ -19,6 +20,7 @@ namespace nvx::exchange::marketplace {
 class ImportacaoVendasEV {
 public:
     explicit ImportacaoVendasEV(db::Connection& c);
+    ~ImportacaoVendasEV();
 
     // The salesperson "EV" and the payment form "ES", made when missing.
     void GaranteCadastros();
@@ -34,7 +36,8 @@ public:
     Resultado importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
                       const std::function<void(const QString&)>& registra);
 
-    // The item of a sheet row: the product code, empty when none is found.
+    // The item of a sheet row: the product code, empty when none is found. The
+    // registry and catalog are read once per run for each reference, code or ISBN.
     QString AchaProduto(const PlanilhaEV& p, int linha);
 
 private:
@@ -43,6 +46,10 @@ private:
                        QStringList& avisos);
 
     db::Connection& c_;
+    // What one run reads once: products, customers written, whether the customer and
+    // order series were brought up to their highest codes.
+    struct Memoria;
+    std::unique_ptr<Memoria> m_;
 };
 
 } // namespace nvx::exchange::marketplace

@@ -1,4 +1,5 @@
 #include "exchange/webshop/clientesgravados.h"
+#include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_textos.h"
 
 namespace nvx::exchange::webshop {
@@ -21,13 +22,19 @@ QString chaveGravados(const ClienteSite& c)
 
 GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite& cliente)
 {
+    return grava(c, cliente, [] { return Bib::ProximoCodigoCliente(); });
+}
+
+GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite& cliente,
+                                           const std::function<QString()>& novoCodigo)
+{
     const QString chave = chaveGravados(cliente);
     if (!chave.isEmpty()) {
         const auto achado = porChave_.constFind(chave);
         if (achado != porChave_.constEnd() && achado->cliente == cliente)
             return achado->resultado;
     }
-    GravacaoClienteSite r = GravaClienteSite(c, cliente);
+    GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo, municipios_);
     // The row now holds this line's values: a line recorded earlier for the same
     // customer no longer stands.
     for (auto i = porChave_.begin(); i != porChave_.end();)

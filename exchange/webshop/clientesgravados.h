@@ -16,6 +16,8 @@ public:
     // The result of GravaClienteSite for `cliente`: the one recorded for the same line,
     // else the rule run now (and recorded when it can stand for the next such line).
     GravacaoClienteSite grava(db::Connection& c, const ClienteSite& cliente);
+    // The same, a new customer's code taken by `novoCodigo`.
+    GravacaoClienteSite grava(db::Connection& c, const ClienteSite& cliente, const std::function<QString()>& novoCodigo);
 
 private:
     struct Gravado {
@@ -23,6 +25,7 @@ private:
         GravacaoClienteSite resultado;
     };
     QHash<QString, Gravado> porChave_; // by the document (or a foreigner's INSCR) the rule finds the row by
+    QHash<QString, int> municipios_;   // town codes by state and city
 };
 
 } // namespace nvx::exchange::webshop

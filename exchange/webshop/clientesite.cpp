@@ -22,12 +22,20 @@ const QString kColunasCliente = QStringLiteral(
     "select codigo, descn, tipo_cli, nome, razsocial, contato, endereco, num, complemento, bairro, cidade, cep, estado, telres, "
     "celular, cgc, email, inscr, vendedor, codmun, pais from cliforn");
 
-// The town code of a Brazilian address, 0 when the town is not found.
-int codigoMunicipioSite(const QString& uf, const QString& cidade)
+// The town code of a Brazilian address, 0 when the town is not found; kept in
+// `municipios` when given.
+int codigoMunicipioSite(const QString& uf, const QString& cidade, QHash<QString, int>* municipios)
 {
-    if (cidade.trimmed().isEmpty() || !Bib::AchaMunicipio(uf, cidade))
+    if (cidade.trimmed().isEmpty())
         return 0;
-    return core::DM->Municipios[QStringLiteral("CODMUN")].asInteger();
+    const QString chave = uf + QLatin1Char('\x1f') + cidade;
+    if (municipios)
+        if (const auto achado = municipios->constFind(chave); achado != municipios->constEnd())
+            return *achado;
+    const int codigo = Bib::AchaMunicipio(uf, cidade) ? core::DM->Municipios[QStringLiteral("CODMUN")].asInteger() : 0;
+    if (municipios)
+        municipios->insert(chave, codigo);
+    return codigo;
 }
 
 // City, state, town code and country of an address by its country code.
@@ -36,7 +44,7 @@ struct LugarSite {
     int codmun = 0, pais = 0;
 };
 
-LugarSite lugarSite(const EnderecoSite& e)
+LugarSite lugarSite(const EnderecoSite& e, QHash<QString, int>* municipios)
 {
     LugarSite l;
     if (e.pais > 0) {
@@ -46,7 +54,7 @@ LugarSite lugarSite(const EnderecoSite& e)
     } else {
         l.cidade = e.cidade;
         l.uf = e.uf;
-        l.codmun = codigoMunicipioSite(e.uf, e.cidade);
+        l.codmun = codigoMunicipioSite(e.uf, e.cidade, municipios);
     }
     return l;
 }
@@ -83,9 +91,19 @@ bool enderecoDifere(const LinhaCliente& q, const EnderecoSite& e, const LugarSit
     return difere("ENDERECO", e.endereco) || difere("NUM", e.numero) || difere("CIDADE", l.cidade);
 }
 
+// The delivery row of GravaEntregaSite, the town codes kept in `municipios` when given.
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios);
+
 } // namespace
 
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
+{
+    QHash<QString, int> municipios;
+    return GravaClienteSite(c, cli, [] { return Bib::ProximoCodigoCliente(); }, municipios);
+}
+
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, const std::function<QString()>& novoCodigo,
+                                     QHash<QString, int>& municipios)
 {
     const QString digitos = Bib::SoNumeros(cli.cgc);
     const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
@@ -104,7 +122,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
                           {CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("NOME"), cli.nome),
                            CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("CONTATO"), cli.contato)});
     const bool achado = !q.isEmpty();
-    const LugarSite lugar = lugarSite(cli.endereco);
+    const LugarSite lugar = lugarSite(cli.endereco, &municipios);
     const QDate hoje = QDate::currentDate();
 
     // The columns the shop gives.
@@ -135,7 +153,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
 
     GravacaoClienteSite r;
     if (!achado) {
-        r.codigo = Bib::ProximoCodigoCliente();
+        r.codigo = novoCodigo();
         r.novo = true;
         ColunasSite novo{{QStringLiteral("CODIGO"), r.codigo},
                          {QStringLiteral("TIPO"), QStringLiteral("C")},
@@ -173,22 +191,29 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
                 // The parcel goes to the shop's address: to its contact when it names one.
                 EnderecoSite e = cli.endereco;
                 e.contato = cli.contato.isEmpty() ? cli.nome : cli.contato;
-                r.entregaDiferente = GravaEntregaSite(c, r.codigo, e);
+                r.entregaDiferente = gravaEntrega(c, r.codigo, e, &municipios);
                 Bib::GravaLogUS(c, QStringLiteral("DifCliSite"), r.codigo, QString(), 0);
             }
         }
     }
-    r.entrega = !cli.entrega.contato.isEmpty() ? GravaEntregaSite(c, r.codigo, cli.entrega) : r.entregaDiferente;
+    r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios) : r.entregaDiferente;
     return r;
 }
 
 int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& e)
 {
+    return gravaEntrega(c, codigo, e, nullptr);
+}
+
+namespace {
+
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios)
+{
     const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
                                      {codigo, e.endereco.left(70)});
     if (!achado.isNull())
         return achado.toInt();
-    const LugarSite lugar = lugarSite(e);
+    const LugarSite lugar = lugarSite(e, municipios);
     ColunasSite colunas{{QStringLiteral("CODIGO"), codigo},
                         {QStringLiteral("TIPO"), QStringLiteral("C")},
                         {QStringLiteral("CONTATOE"), e.contato},
@@ -205,8 +230,9 @@ int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSit
                                    {QStringLiteral("PAISE"), lugar.pais}});
     if (lugar.codmun > 0)
         colunas.push_back({QStringLiteral("CODMUNE"), lugar.codmun});
-    InsereColunas(c, QStringLiteral("ENTREGA"), colunas);
-    return c.lastInsertId(QStringLiteral("ENTREGA"), QStringLiteral("NREG")).toInt();
+    return InsereColunas(c, QStringLiteral("ENTREGA"), colunas, QStringLiteral("NREG")).toInt();
 }
+
+} // namespace
 
 } // namespace nvx::exchange::webshop

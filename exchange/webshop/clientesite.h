@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -51,6 +53,11 @@ struct GravacaoClienteSite {
 // delivery row. A CPF/CNPJ given that fails its check digits (or has none) raises
 // std::invalid_argument with the check's message; database errors reach the caller.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente);
+// The same for a run that writes many customers: a new customer's code taken by
+// `novoCodigo` (more cheaply than one by one), and the town codes found kept in
+// `municipios` (by state and city) for the run's next addresses.
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
+                                     const std::function<QString()>& novoCodigo, QHash<QString, int>& municipios);
 
 // The ENTREGA row of the customer with this street (compared as stored), inserted
 // when there is none; answers its NREG.

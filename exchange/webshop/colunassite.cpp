@@ -3,6 +3,7 @@
 #include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 #include <stdexcept>
@@ -31,6 +32,25 @@ QVariant CortaColuna(const QString& tabela, const QString& coluna, const QVarian
 void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas)
 {
     InsereLinhas(c, tabela, {colunas});
+}
+
+QVariant InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas, const QString& chave)
+{
+    if (!db::isPlainIdentifier(chave))
+        throw std::invalid_argument("Nome de coluna inválido");
+    const db::TableDef* t = core::principal().schema.findTable(tabela);
+    QStringList nomes;
+    QVariantList valores;
+    for (const auto& [nome, valor] : colunas) {
+        nomes << nome;
+        valores << cortaColuna(t, nome, valor);
+    }
+    QSqlQuery& q = c.select(QStringLiteral("insert into %1 (%2) values (%3) returning %4")
+                                .arg(tabela, nomes.join(QLatin1Char(',')), db::placeholders(nomes.size()), chave),
+                            valores);
+    const QVariant r = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return r;
 }
 
 void InsereLinhas(db::Connection& c, const QString& tabela, const std::vector<ColunasSite>& linhas)

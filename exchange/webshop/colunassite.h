@@ -20,6 +20,9 @@ QVariant CortaColuna(const QString& tabela, const QString& coluna, const QVarian
 
 // insert into `tabela` (columns) values (...).
 void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas);
+// The same, answering the column `chave` of the row written (its automatic key), read
+// by the insert itself.
+QVariant InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas, const QString& chave);
 // The same for several rows of the same columns, in the same order, a few statements
 // for them all.
 void InsereLinhas(db::Connection& c, const QString& tabela, const std::vector<ColunasSite>& linhas);

@@ -38,7 +38,8 @@ QVariant nulo(QMetaType::Type t)
     return QVariant(QMetaType(t));
 }
 
-// Inserts one row (column names are this unit's own) and answers its NREG.
+// Inserts one row (column names are this unit's own) and answers its NREG, returned
+// by the insert itself (one round trip on the server engine).
 int insere(db::Connection& c, const char* tabela, const Colunas& colunas)
 {
     QStringList nomes, marcas;
@@ -48,10 +49,12 @@ int insere(db::Connection& c, const char* tabela, const Colunas& colunas)
         marcas << QStringLiteral("?");
         valores << valor;
     }
-    c.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-               .arg(QString::fromLatin1(tabela), nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-           valores);
-    return c.lastInsertId(QString::fromLatin1(tabela), QStringLiteral("NREG")).toInt();
+    QSqlQuery& q = c.select(QStringLiteral("insert into %1 (%2) values (%3) returning nreg")
+                                .arg(QString::fromLatin1(tabela), nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+                            valores);
+    const int nreg = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return nreg;
 }
 
 // Runs the writes of one table; any error comes back as the message the user sees.

@@ -106,7 +106,11 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
     std::optional<core::Ampulheta> ampulheta;
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         ampulheta.emplace();
-    db::Transaction t(conn);
+    // In the caller's transaction when there is one (its all-or-nothing covers these
+    // rows: no savepoint of their own), otherwise in one of its own.
+    std::optional<db::Transaction> propria;
+    if (!conn.inTransaction())
+        propria.emplace(conn);
 
     // The products, each once; codes compare as the database's texts do.
     QStringList codigos;
@@ -245,7 +249,8 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                    orcamento ? QVariant(QDate::currentDate()) : QVariant(), orcamento ? QVariant(0) : QVariant()});
         listados.insert(n);
     }
-    t.commit();
+    if (propria)
+        propria->commit();
     return avisos;
 }
 

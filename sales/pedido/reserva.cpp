@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace nvx::sales {
 
@@ -35,7 +36,11 @@ void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& iten
     if (produtos.empty())
         return;
     const core::Principal& p = core::principal();
-    db::Transaction t(conn);
+    // In the caller's transaction when there is one (its all-or-nothing covers these
+    // rows: no savepoint of their own), otherwise in one of its own.
+    std::optional<db::Transaction> propria;
+    if (!conn.inTransaction())
+        propria.emplace(conn);
     const QDateTime agora = p.fDataHoraServidor->pegaDataHora();
     constexpr size_t PorComando = 50;
     for (size_t k = 0; k < produtos.size(); k += PorComando) {
@@ -57,7 +62,8 @@ void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& iten
     if (!marketplaces.isEmpty())
         for (const ItemReserva& i : produtos)
             Bib::LimpaMarketplacesEstoque(i.nbook, p.vFilial, marketplaces);
-    t.commit();
+    if (propria)
+        propria->commit();
 }
 
 } // namespace nvx::sales

@@ -255,6 +255,35 @@ TEST_P(BibCadastroTest, CodigoDeClienteNaSerieDaFilialOuNa99)
     }
 }
 
+TEST_P(BibCadastroTest, CodigoEPedidoSeguintesSoQuandoLivresENaSerie)
+{
+    principal().vFilial = QStringLiteral("003");
+    // A counter never brought up to its series gives nothing.
+    EXPECT_EQ(Bib::CodigoClienteSeguinte(conn()), QString());
+    cliforn(QStringLiteral("C"), QStringLiteral("300010"));
+    EXPECT_EQ(Bib::ProximoCodigoCliente(), QStringLiteral("300011"));
+    EXPECT_EQ(Bib::CodigoClienteSeguinte(conn()), QStringLiteral("300012"));
+    // A code some customer took by hand: nothing, the counter as it was, and the full
+    // rule goes past it.
+    cliforn(QStringLiteral("C"), QStringLiteral("300013"));
+    EXPECT_EQ(Bib::CodigoClienteSeguinte(conn()), QString());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ULTIMO FROM PROXCOD WHERE SERIE='C3'")), 300012);
+    EXPECT_EQ(Bib::ProximoCodigoCliente(), QStringLiteral("300014"));
+    // A supplier's code is no customer's.
+    cliforn(QStringLiteral("F"), QStringLiteral("300015"));
+    EXPECT_EQ(Bib::CodigoClienteSeguinte(conn()), QStringLiteral("300015"));
+    // The end of the series is left to the full rule (the overflow series).
+    exec(QStringLiteral("UPDATE PROXCOD SET ULTIMO=399999 WHERE SERIE='C3'"));
+    EXPECT_EQ(Bib::CodigoClienteSeguinte(conn()), QString());
+
+    EXPECT_EQ(Bib::ProximoRegistro(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")), 1);
+    EXPECT_EQ(Bib::RegistroSeguinte(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")), 2);
+    exec(QStringLiteral("INSERT INTO CTRPED (NPED) VALUES (3)"));
+    EXPECT_EQ(Bib::RegistroSeguinte(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")), 0);
+    EXPECT_EQ(Bib::ProximoRegistro(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")), 4);
+    EXPECT_THROW(Bib::RegistroSeguinte(conn(), QStringLiteral("CTRPED; drop"), QStringLiteral("NPED")), std::invalid_argument);
+}
+
 TEST_P(BibCadastroTest, CodigoDeClienteOuFornecedorPorTipo)
 {
     struct Caso {

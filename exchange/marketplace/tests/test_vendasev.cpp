@@ -268,6 +268,34 @@ TEST_P(VendasEVTest, AnOrderWithAnItemNotFoundLeavesNothingAndTheOthersGoOn)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 603 and vendedor = 'EV'")), 1);
 }
 
+TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
+{
+    // Ana's first order is left out (its customer undone with it); her later orders
+    // find the customer her second one creates. New codes follow the series' highest.
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('100002', 'C', 'OUTRO')"));
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    const auto de = [](const QString& cgc, const QString& nome) {
+        return QMap<QString, QVariant>{{QStringLiteral("CPF/CNPJ"), cgc}, {QStringLiteral("Comprador"), nome}};
+    };
+    const auto r = importa({venda(701, faltante), venda(702), venda(703), venda(704, de(kCnpj, QStringLiteral("Loja X"))),
+                            venda(705), venda(706, de(QStringLiteral("529.982.247-25"), QStringLiteral("Duda")))});
+    EXPECT_EQ(r.incluidos, 5);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped c where c.vendedor = 'EV' and exists "
+                                   "(select 1 from cliforn f where f.codigo = c.cliforn and f.tipo = 'C')")),
+              5);
+    const auto codigo = [&](int nsite) {
+        return scalar(QStringLiteral("select cliforn from ctrped where nsite = ? and vendedor = 'EV'"), {nsite}).toString();
+    };
+    EXPECT_EQ(codigo(702), QStringLiteral("100003"));
+    EXPECT_EQ(codigo(703), QStringLiteral("100003"));
+    EXPECT_EQ(codigo(705), QStringLiteral("100003"));
+    EXPECT_EQ(codigo(704), QStringLiteral("100004"));
+    EXPECT_EQ(codigo(706), QStringLiteral("100005"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 4);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nped) from ctrped where vendedor = 'EV'")), 5);
+}
+
 TEST_P(VendasEVTest, APurchaseWarningIsGivenOnlyForAnOrderThatWasTakenIn)
 {
     // Products without list price warn when listed for purchase. In 601 a later item
