@@ -152,8 +152,8 @@ QString ordemNotas(bool sqlite)
     const QString resto = QStringLiteral(", CASE WHEN N.NOSSANF THEN 1 ELSE 0 END, N.NF");
     if (sqlite)
         return QStringLiteral("+N.DTEMISSAO") + resto;
-    return QStringLiteral("(COALESCE(LEAST(GREATEST(N.DTEMISSAO - DATE '2000-01-01', -1048576), 1048576), 1048577) * "
-                          "CAST(2 AS BIGINT) + CASE WHEN N.NOSSANF THEN 1 ELSE 0 END) * 8589934592 + "
+    return QStringLiteral("(CASE WHEN N.DTEMISSAO IS NULL THEN 1048577 ELSE LEAST(GREATEST(N.DTEMISSAO - DATE '2000-01-01', "
+                          "-1048576), 1048576) END * CAST(2 AS BIGINT) + CASE WHEN N.NOSSANF THEN 1 ELSE 0 END) * 8589934592 + "
                           "COALESCE(CAST(N.NF AS BIGINT) + 2147483648, 4294967296), N.DTEMISSAO")
         + resto;
 }
