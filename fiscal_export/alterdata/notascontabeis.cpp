@@ -241,11 +241,11 @@ bool mesmoTexto(const db::ForwardRow& r, int c, const QString& valor)
 }
 
 // The item tables, in the closed list, each with the party types whose documents
-// list their items there (MOVFIL every other type).
-// On PostgreSQL the condition of the customers and suppliers also says the same with
-// the column compared as it is (a value the trimmed one always matches): the planner
-// estimates a function of a column at a hundredth of the rows, and for a book of
-// thousands of invoices expecting a hundred looks every item's product up one by one.
+// list their items there (MOVFIL every other type). For PostgreSQL the customers' and
+// suppliers' condition also compares the column as it is, a value the trimmed one
+// always matches: the planner counts a function of a column as a hundredth of the
+// rows, and expecting a hundred invoices where a book has thousands, it looked every
+// item's product up one by one.
 struct TabelaItens {
     const char* tabela;
     const char* condicao;
