@@ -148,11 +148,16 @@ EscritaCupons::EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterd
 
 // The coupon items of the period: the `R05` rows (I) of each coupon of the period (K,
 // as CuponsDoPeriodo selects it, once) by its branch, printer and number, the key of
-// the index both tables have.
-QString itensDosCupons(const EstadoExportacao& estado, QVariantList& valores)
+// the index both tables have; ordered by printer, day, number, item, branch and row.
+// On PostgreSQL each coupon carries its place in that order (ORDEM, one number for
+// the printer, day and number), numbered over the period's few thousand coupons: the
+// item rows are then sorted on numbers, where the printer's serial number, a text
+// compared without regard to case, made each of their comparisons a slow one.
+QString itensDosCupons(const EstadoExportacao& estado, QVariantList& valores, bool sqlite)
 {
-    return QStringLiteral(" FROM (SELECT DISTINCT C.FILIAL, C.NUMERODEFABRICACAO, C.DATA, C.NF FROM R04 C")
-        + condicaoCupons(estado, valores)
+    return QStringLiteral(" FROM (SELECT DISTINCT C.FILIAL, C.NUMERODEFABRICACAO, C.DATA, C.NF")
+        + (sqlite ? QString() : QStringLiteral(", DENSE_RANK() OVER (ORDER BY C.NUMERODEFABRICACAO, C.DATA, C.NF) AS ORDEM"))
+        + QStringLiteral(" FROM R04 C") + condicaoCupons(estado, valores)
         + QStringLiteral(") K JOIN R05 I ON I.NUMERODEFABRICACAO = K.NUMERODEFABRICACAO AND I.FILIAL = K.FILIAL "
                          "AND I.NF = K.NF");
 }
@@ -209,11 +214,13 @@ void EscritaCupons::percorre(const QList<CupomAlterdata>& cupons, const Cupom& c
                                        "COALESCE(TLC.CLASSFISC, TLI.CLASSFISC), COALESCE(TLC.NOME, TLI.NOME), "
                                        "COALESCE(TLC.CSTIPIS, TLI.CSTIPIS), COALESCE(TLC.CSTPIS, TLI.CSTPIS), "
                                        "COALESCE(TLC.CSTCOFINS, TLI.CSTCOFINS)")
-        + itensDosCupons(e_, valores) + QStringLiteral(" LEFT JOIN ")
+        + itensDosCupons(e_, valores, c_.dialect().isSQLite()) + QStringLiteral(" LEFT JOIN ")
         + QString::fromLatin1(produto).arg(QStringLiteral("LC"), QStringLiteral("<= 6"), QStringLiteral("NBOOK"))
         + QStringLiteral(" LEFT JOIN ")
         + QString::fromLatin1(produto).arg(QStringLiteral("LI"), QStringLiteral("> 6"), QStringLiteral("ISBN1"))
-        + QStringLiteral(" ORDER BY K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM, I.FILIAL, I.NPED");
+        + QStringLiteral(" ORDER BY ")
+        + (c_.dialect().isSQLite() ? QStringLiteral("K.NUMERODEFABRICACAO, K.DATA, K.NF") : QStringLiteral("K.ORDEM"))
+        + QStringLiteral(", I.NITEM, I.FILIAL, I.NPED");
     db::readForward(c_, sql, valores, [&](const db::ForwardRow& r) {
         const QString serie = contabil::textoLido(r, 0);
         const QDate data = r.date(1);

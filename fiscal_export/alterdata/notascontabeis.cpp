@@ -140,10 +140,22 @@ QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& f
 // total, so that the item reading meets the documents in the same order.
 const char* const kOrdemDocumentos = "X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED";
 // The first three over the invoices themselves (N): a date and two numbers, cheap to
-// sort on. `dia` is the date's column as the sort takes it.
-QString ordemNotas(const QString& dia)
+// sort on. On SQLite the date is sorted as an expression: the index of the issue dates
+// would spare the sort, but walk every invoice ever issued to find the period's.
+// PostgreSQL's sort compares the first key beside each row and fetches the row for
+// the others: the issue date alone, shared by hundreds of documents, sends nearly
+// every comparison of the wide item rows to memory. So there one number that orders
+// like the three comes first (days from 2000 held within about 2,870 years, own issue,
+// the number shifted to be positive, nulls last); the three after it decide any tie.
+QString ordemNotas(bool sqlite)
 {
-    return dia + QStringLiteral(", CASE WHEN N.NOSSANF THEN 1 ELSE 0 END, N.NF");
+    const QString resto = QStringLiteral(", CASE WHEN N.NOSSANF THEN 1 ELSE 0 END, N.NF");
+    if (sqlite)
+        return QStringLiteral("+N.DTEMISSAO") + resto;
+    return QStringLiteral("(CASE WHEN N.DTEMISSAO IS NULL THEN 1048577 ELSE LEAST(GREATEST(N.DTEMISSAO - DATE '2000-01-01', "
+                          "-1048576), 1048576) END * CAST(2 AS BIGINT) + CASE WHEN N.NOSSANF THEN 1 ELSE 0 END) * 8589934592 + "
+                          "COALESCE(CAST(N.NF AS BIGINT) + 2147483648, 4294967296), N.DTEMISSAO")
+        + resto;
 }
 
 } // namespace
@@ -229,15 +241,23 @@ bool mesmoTexto(const db::ForwardRow& r, int c, const QString& valor)
 }
 
 // The item tables, in the closed list, each with the party types whose documents
-// list their items there (MOVFIL every other type).
+// list their items there (MOVFIL every other type). For PostgreSQL the customers' and
+// suppliers' condition also compares the column as it is, a value the trimmed one
+// always matches: the planner counts a function of a column as a hundredth of the
+// rows, and expecting a hundred invoices where a book has thousands, it looked every
+// item's product up one by one.
 struct TabelaItens {
     const char* tabela;
     const char* condicao;
+    const char* condicaoEstimavel;
 };
 const TabelaItens kTabelasItens[] = {
-    {"MOVCLI", "COALESCE(TRIM(N.TIPOCF), '') IN ('CL', 'C')"},
-    {"MOVFOR", "COALESCE(TRIM(N.TIPOCF), '') IN ('FF', 'F')"},
-    {"MOVFIL", "COALESCE(TRIM(N.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
+    {"MOVCLI", "COALESCE(TRIM(N.TIPOCF), '') IN ('CL', 'C')",
+     "(CAST(N.TIPOCF AS TEXT) IN ('CL', 'C') OR COALESCE(TRIM(N.TIPOCF), '') IN ('CL', 'C'))"},
+    {"MOVFOR", "COALESCE(TRIM(N.TIPOCF), '') IN ('FF', 'F')",
+     "(CAST(N.TIPOCF AS TEXT) IN ('FF', 'F') OR COALESCE(TRIM(N.TIPOCF), '') IN ('FF', 'F'))"},
+    {"MOVFIL", "COALESCE(TRIM(N.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')",
+     "COALESCE(TRIM(N.TIPOCF), '') NOT IN ('CL', 'C', 'FF', 'F')"},
 };
 
 // The columns read of the item row, in the order the reading takes them: those every
@@ -370,7 +390,8 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
         sql += QStringLiteral(" LEFT JOIN %1 I%2 ON %3 AND I%2.NPED = C.NPED")
                    .arg(QLatin1String(kTabelasItens[k].tabela))
                    .arg(k + 1)
-                   .arg(QLatin1String(kTabelasItens[k].condicao));
+                   .arg(QLatin1String(c_.dialect().isSQLite() ? kTabelasItens[k].condicao
+                                                              : kTabelasItens[k].condicaoEstimavel));
     // The products are joined only when their columns are read.
     if (colunas_ != ColunasItens::Valores)
         sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = ") + colunaItem(tabelas_, "NBOOK");
@@ -379,10 +400,8 @@ QString ItensDoPeriodo::sql(QVariantList& valores) const
         sql += QStringLiteral(" AND C.FILIAL = ?");
         valores << e_.filial;
     }
-    // On SQLite the date is sorted as an expression: the index of the issue dates would
-    // spare the sort, but walk every invoice ever issued to find the period's.
     return sql + QStringLiteral(" AND ") + colunaItem(tabelas_, "NREG") + QStringLiteral(" IS NOT NULL ORDER BY ")
-        + ordemNotas(c_.dialect().isSQLite() ? QStringLiteral("+N.DTEMISSAO") : QStringLiteral("N.DTEMISSAO"));
+        + ordemNotas(c_.dialect().isSQLite());
 }
 
 void ItensDoPeriodo::percorre(const Documento& documento)

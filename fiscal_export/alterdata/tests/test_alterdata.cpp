@@ -307,6 +307,47 @@ TEST_P(AlterdataTest, InvoicesOfOneNumberAndDayEachComeWithTheirOwnItems)
     EXPECT_EQ(vistos, QStringList({"1:1403", "000011", "2:1102", "000013", "2:1403", "000012"}));
 }
 
+// Issue dates far from today, none at all, and numbers at the ends of their range
+// keep the file's order (issue date, then number; no date where the engine puts
+// nulls) and their items.
+TEST_P(AlterdataTest, InvoicesOfAnyIssueDateAndNumberComeInOrderWithTheirItems)
+{
+    const struct {
+        int nped;
+        qint64 nf;
+        const char* emissao;
+        const char* produto;
+    } notas[] = {
+        {11, 2147483647, "9999-12-31", "000011"}, {12, 7, nullptr, "000012"},       {13, 901, "5000-01-01", "000013"},
+        {14, 902, "5000-01-01", "000014"},        {15, -3, "1500-06-01", "000015"}, {16, 6, nullptr, "000016"},
+    };
+    for (const auto& n : notas) {
+        const QVariant emissao = n.emissao ? QVariant(QDate::fromString(n.emissao, Qt::ISODate)) : QVariant(QMetaType(QMetaType::QDate));
+        exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, NATOP, "
+             "CODFISCAL, XML, STATUSNF) VALUES (?, ?, '3', 'E', 'F00001', 'FF', 'NE', ?, '2026-12-12', ?, '001', 'COMPRA', "
+             "'1102', '', 0)",
+             {n.nped, n.nf, emissao, false});
+        exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, FPG, BX) VALUES (?, ?, '3', 'E', 'F00001', 'NE', "
+             "'001', 'DN', '1')",
+             {n.nped, n.nf});
+        exec("INSERT INTO MOVFOR (NPED, NBOOK, UN, QTDE, PRLISTA, PRUNIT, CFOP, CST, ALIQICMS, BASEICMS, VICMS, BASEIPI, VIPI, "
+             "ALIQIPI, BASEICMSST, VST, VFRETE, VSEG, VOUTRO, TPPROD, NCM) VALUES (?, ?, 'UN', 1, 10, 10, '1102', '000', 0, 0, "
+             "0, 0, 0, 0, 0, 0, 0, 0, 0, 'L', '49019900')",
+             {n.nped, n.produto});
+    }
+    ASSERT_TRUE(geraAlterdata());
+    EXPECT_EQ(ConfereAlterdata(linhas_), QStringList());
+    QStringList vistos;
+    bool serie3 = false;
+    for (const QString& r : linhas_)
+        if (r.startsWith("001"))
+            serie3 = campo(r, 14, 5).trimmed() == "3";
+        else if (serie3 && r.startsWith("010"))
+            vistos << campo(r, 106, 6);
+    const QStringList datadas{"000015", "000013", "000014", "000011"}, semData{"000016", "000012"};
+    EXPECT_EQ(vistos, isPostgres() ? datadas + semData : semData + datadas);
+}
+
 TEST_P(AlterdataTest, WhatTheLayoutCannotHoldIsFoundBeforeAnyFileIsKept)
 {
     // A negative amount and a missing party refuse the run; the earlier file stays.
