@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QDateTime>
+#include <tuple>
 
 namespace {
 
@@ -106,6 +107,47 @@ TEST_P(AnalisesTest, MargemCalculaCustoSemGravar)
     const Margem j = consultaMargem(conn(), c, true, false);
     ASSERT_EQ(j.linhas.size(), 1u);
     EXPECT_EQ(j.linhas[0].editora, QStringLiteral("ED0002"));
+}
+
+// The items summed by the program give the engine's figures and order: prices with
+// four decimals, 60 % of a list price with a fifth, a product without publisher and
+// a publisher without supplier row, in every ordering and summary.
+TEST_P(AnalisesTest, MargemSomadaNoProgramaComoNoBanco)
+{
+    exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, prcusto, list, statcd) values"
+                        " ('000004', null, '978004', 'BETA', 'ALVES', '', 0, 10.0001, 'P'),"
+                        " ('000005', 'ED9999', '978005', 'ABACO', 'ALVES', '1', 3.3333, 7, ''),"
+                        " ('000006', 'ED0002', '978006', 'ABACO', 'ZILDA', '', null, 0.0003, 'P')"));
+    ctr(1, "2", "", "C1", "V1", "", kDia, "001", 0.1, 0.2);
+    mov(1, "000001", 2, 50, 39.9999, 10.0001);
+    mov(1, "000002", 3, 30, 29.3333);
+    mov(1, "000004", 3, 10.0001, 9.5);
+    mov(1, "000006", 1, 0.0003, 0.0003);
+    ctr(2, "N", "", "C2", "V2");
+    mov(2, "000004", -2, 10.0001, 9.5, 0);
+    mov(2, "000005", 4, 7, 6.6667);
+    mov(2, "000006", 2, 0.0003, 0.0003);
+    mov(2, "000003", 1, 10, 9);
+    mov(2, "000001", -1, 50, 40); // a negative quantity still sums
+    const auto campos = [](const LinhaMargem& l) {
+        return std::make_tuple(l.editora, l.nomeEditora, l.nbook, l.isbn, l.autor, l.titulo, l.edicao, l.qtde,
+                               l.custo.raw(), l.vendas.raw());
+    };
+    for (const auto& [editora, promocao] : {std::pair{"", false}, {"ED0002", false}, {"", true}})
+        for (bool resumo : {false, true})
+            for (bool titulo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << editora << promocao << resumo << titulo);
+                CriteriosVendas c = dia();
+                c.editora = QString::fromLatin1(editora);
+                c.promocao = promocao;
+                const Margem programa = consultaMargem(conn(), c, resumo, titulo, true);
+                const Margem banco = consultaMargem(conn(), c, resumo, titulo, false);
+                ASSERT_FALSE(programa.linhas.empty());
+                ASSERT_EQ(programa.linhas.size(), banco.linhas.size());
+                for (size_t i = 0; i < banco.linhas.size(); ++i)
+                    EXPECT_EQ(campos(programa.linhas[i]), campos(banco.linhas[i])) << i;
+                EXPECT_EQ(programa.outros, banco.outros);
+            }
 }
 
 TEST_P(AnalisesTest, TextosSemDivisaoPorZero)
