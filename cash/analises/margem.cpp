@@ -1,14 +1,12 @@
 #include "cash/analises/margem.h"
 
+#include "cash/analises/somanoprograma.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
 #include "platform/db/forwardreader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 #include <algorithm>
 #include <string>
@@ -94,15 +92,12 @@ QString textoAparado(const QByteArray& b)
 // of about two million item rows by product sorts them all first.
 Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
 {
-    const FragmentoSql w = filtro.ctr();
-    const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.PRUNIT, MOV.PRCUSTO"
-                                         " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
-                          w.sql;
+    const PedidosEmOrdem pedidos = PedidosDoPeriodoEmOrdem(conn, filtro);
+    const FragmentoSql w = pedidos.faixa.e(filtro.ctr());
+    const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.PRUNIT, MOV.PRCUSTO FROM ") + pedidos.de +
+                          QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
     IndiceDeCodigos indice;
     std::vector<SomaProduto> produtos;
-    const auto dinheiro = [](const db::ForwardRow& r, int c) {
-        return r.isNull(c) ? qint64(0) : Currency::fromDouble(r.number(c)).raw();
-    };
     db::readForward(conn, itens, w.valoresPara(itens), [&](const db::ForwardRow& r) {
         bool novo = false;
         const size_t lugar = indice.lugar(r.bytes(0), produtos.size(), novo);
@@ -112,9 +107,9 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
         }
         SomaProduto& p = produtos[lugar];
         const qint64 q = r.integer(1);
-        const qint64 custo = dinheiro(r, 3);
+        const qint64 custo = DinheiroLido(r, 3);
         p.qtde += q;
-        p.vendas += dinheiro(r, 2) * q;
+        p.vendas += DinheiroLido(r, 2) * q;
         if (custo > 0)
             p.custoItens += custo * q;
         else
@@ -124,30 +119,28 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
     if (!produtos.empty()) {
         // The registry rows of the products sold, with the publisher's name, and the
         // product criteria (publisher, promotion) applied to them.
-        QJsonArray codigos;
+        QStringList codigos;
+        codigos.reserve(qsizetype(produtos.size()));
         for (const SomaProduto& p : produtos)
             codigos.append(QString::fromUtf8(p.nbook));
         const FragmentoSql prod = filtro.produto();
-        const bool pg = conn.dialect().isPostgres();
         const QString sqlProdutos =
-            QStringLiteral("SELECT %1, LV.PUBLISHER, FF.NOME, LV.PRCUSTO, LV.LIST, LV.ISBN1, LV.AUTHOR, LV.TITLE,"
-                           " LV.EDITION FROM %2 INNER JOIN LIVROS LV ON LV.NBOOK = J.value"
-                           " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'")
-                .arg(pg ? QStringLiteral("J.n - 1") : QStringLiteral("J.key"),
-                     pg ? QStringLiteral("json_array_elements_text(cast(:FV_PRODUTOS as json)) WITH ORDINALITY AS J(value, n)")
-                        : QStringLiteral("json_each(:FV_PRODUTOS) J")) +
+            QStringLiteral("SELECT J.N, LV.PUBLISHER, FF.NOME, LV.PRCUSTO, LV.LIST, LV.ISBN1, LV.AUTHOR, LV.TITLE,"
+                           " LV.EDITION FROM ") +
+            TabelaDeCodigos(conn, QStringLiteral("FV_PRODUTOS")) +
+            QStringLiteral(" INNER JOIN LIVROS LV ON LV.NBOOK = J.VALUE"
+                           " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'") +
             (prod.vazio() ? QString() : QStringLiteral(" WHERE ") + prod.sql);
         FragmentoSql valores = prod;
-        valores.valores.append({QStringLiteral("FV_PRODUTOS"),
-                                QString::fromUtf8(QJsonDocument(codigos).toJson(QJsonDocument::Compact))});
+        valores.valores.append({QStringLiteral("FV_PRODUTOS"), ValorDosCodigos(codigos)});
         db::readForward(conn, sqlProdutos, valores.valoresPara(sqlProdutos), [&](const db::ForwardRow& r) {
             SomaProduto& p = produtos[size_t(r.integer(0))];
             p.lido = true;
             p.semEditora = r.isNull(1);
             p.editora = r.bytes(1).toByteArray();
             p.nomeEditora = r.bytes(2).toByteArray();
-            const qint64 custoProduto = r.isNull(3) ? 0 : Currency::fromDouble(r.number(3)).raw();
-            const qint64 lista = r.isNull(4) ? 0 : Currency::fromDouble(r.number(4)).raw();
+            const qint64 custoProduto = DinheiroLido(r, 3);
+            const qint64 lista = DinheiroLido(r, 4);
             p.isbn = r.text(5).trimmed();
             p.autor = r.bytes(6).toByteArray();
             p.titulo = r.bytes(7).toByteArray();

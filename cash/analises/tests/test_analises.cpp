@@ -194,6 +194,40 @@ TEST_P(AnalisesTest, VendasPorVendedorComDevolucoes)
     EXPECT_EQ(consultaVendasVendedor(conn(), c).size(), 1u);
 }
 
+// Each order's items summed by the program give the engine's rows in its order:
+// prices with four decimals, an order without items left out, a header without
+// salesperson or customer row, a cancellation of a return.
+TEST_P(AnalisesTest, VendasPorVendedorSomadasNoProgramaComoNoBanco)
+{
+    ctr(1, "2", "", "C1", "V2", "", kDia, "001", 1.25, 2.5, 83.3333);
+    mov(1, "000001", 2, 50.0001, 39.9999);
+    mov(1, "000002", 3, 30, 29.3333);
+    ctr(2, "4", "", "C2", "V1", "", kDia, "001", 0, 0, 30);
+    mov(2, "000002", 1, 30, 30);
+    ctr(3, "0", "4", "XX", "V1");
+    mov(3, "000002", -1, 30, 30.0001);
+    ctr(4, "N", "", "C1", "", "", kDia.addDays(0)); // no salesperson
+    mov(4, "000003", 5, 0.0003, 0.0001);
+    ctr(5, "2", "", "C1", "V9"); // a salesperson without its row, no items: not listed
+    ctr(6, "I", "", "C2", "V1");
+    mov(6, "000001", 1, 10, 9);
+    mov(6, "000001", 1, 10, 9);
+    const auto campos = [](const LinhaVendaVendedor& l) {
+        return std::make_tuple(l.nped, l.dtped, l.op, l.bx, l.cliente, l.nomeCliente, l.vendedor, l.nomeVendedor, l.qtde,
+                               l.vlLista.raw(), l.vlVenda.raw(), l.vlOutros.raw(), l.vlFrete.raw(), l.vlPed.raw());
+    };
+    for (const char* vendedor : {"", "V1"}) {
+        CriteriosVendas c = dia();
+        c.vendedor = QString::fromLatin1(vendedor);
+        const auto programa = consultaVendasVendedor(conn(), c, true);
+        const auto banco = consultaVendasVendedor(conn(), c, false);
+        ASSERT_EQ(programa.size(), *vendedor ? 3u : 5u);
+        ASSERT_EQ(programa.size(), banco.size());
+        for (size_t i = 0; i < banco.size(); ++i)
+            EXPECT_EQ(campos(programa[i]), campos(banco[i])) << vendedor << i;
+    }
+}
+
 TEST_P(AnalisesTest, AnaliseDoEvento)
 {
     const QDate antes = kDia.addDays(-10);
