@@ -42,7 +42,7 @@ QString ValorDosCodigos(const QStringList& codigos)
 
 qint64 DinheiroLido(const db::ForwardRow& r, int coluna)
 {
-    return r.isNull(coluna) ? 0 : Currency::fromDouble(r.number(coluna)).raw();
+    return Currency::fromDouble(r.number(coluna)).raw(); // a null reads as 0
 }
 
 } // namespace nvx::cash
