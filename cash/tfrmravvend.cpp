@@ -33,16 +33,30 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
     SomaVendaVendedor periodo;
+    SomaVendaVendedor* doVendedor = nullptr; // the rows come by salesperson: one look-up each
+    const QString* vendedor = nullptr;
     for (const LinhaVendaVendedor& l : linhas) {
         SomaVendaVendedor s;
         s.soma(l);
-        const QStringList t = textosSoma(s);
-        linhas_.appendRecord({l.vendedor, QString::number(l.nped), l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")),
-                              l.operacao(), l.nomeCliente, t[0], t[1],
-                              TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")), t[3], t[4],
-                              t[5]});
-        porVendedor_[l.vendedor].soma(l);
-        nomes_[l.vendedor] = l.nomeVendedor;
+        // Each text put in its field's form once (an empty one unset), so that the
+        // buffer takes the row as it is, with no insert, post or second check of it.
+        const QString textos[] = {l.vendedor.left(200), QString::number(l.nped),
+                                  l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")), l.operacao(),
+                                  l.nomeCliente.left(200), Bib::FormataNumero("###,##0", s.qtde),
+                                  dinheiroVendedor(s.lista),
+                                  TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
+                                  dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+        QVariantList linha;
+        linha.reserve(std::size(textos));
+        for (const QString& v : textos)
+            linha.append(v.isEmpty() ? QVariant() : QVariant(v));
+        linhas_.appendInForm(std::move(linha));
+        if (!vendedor || *vendedor != l.vendedor) {
+            vendedor = &l.vendedor;
+            doVendedor = &porVendedor_[l.vendedor];
+            nomes_[l.vendedor] = l.nomeVendedor;
+        }
+        doVendedor->soma(l);
         periodo.soma(l);
     }
     linhas_.first();

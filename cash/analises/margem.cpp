@@ -1,13 +1,249 @@
 #include "cash/analises/margem.h"
 
+#include "cash/analises/somanoprograma.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <unordered_map>
 
 namespace nvx::cash {
+
+namespace {
+
+// A code as the engine's case-insensitive collation compares it (codes are ASCII):
+// the key that groups the items of one product or publisher.
+void chaveDoCodigo(QByteArrayView codigo, std::string& chave)
+{
+    chave.assign(codigo.data(), size_t(codigo.size()));
+    for (char& ch : chave)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch + ('a' - 'A'));
+}
+
+// The place of each code in a list, by its key (chaveDoCodigo). A code of up to 7
+// bytes (a product's is 6) is looked up packed in one integer with its length, with
+// no text built per item read; a longer one by its text.
+class IndiceDeCodigos {
+public:
+    // The place of `codigo`; a code not yet seen takes `proximo` (`novo` set).
+    size_t lugar(QByteArrayView codigo, size_t proximo, bool& novo)
+    {
+        if (codigo.size() <= 7) {
+            quint64 k = quint64(codigo.size()) << 56;
+            for (qsizetype i = 0; i < codigo.size(); ++i) {
+                unsigned char ch = uchar(codigo[i]);
+                if (ch - 'A' < 26u)
+                    ch = uchar(ch + ('a' - 'A'));
+                k |= quint64(ch) << (8 * i);
+            }
+            const auto [it, inserido] = curtos_.try_emplace(k, proximo);
+            novo = inserido;
+            return it->second;
+        }
+        chaveDoCodigo(codigo, chave_);
+        const auto [it, inserido] = longos_.try_emplace(chave_, proximo);
+        novo = inserido;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<quint64, size_t> curtos_;
+    std::unordered_map<std::string, size_t> longos_;
+    std::string chave_;
+};
+
+// One product of the margin as its items add up: money in ten-thousandths exact, the
+// cost in hundred-thousandths (60 % of a list price takes a fifth decimal), rounded
+// only once its line or its publisher is summed.
+struct SomaProduto {
+    QByteArray nbook; // the code as the first item stored it
+    qint64 qtde = 0, vendas = 0, custoItens = 0, qtdeSemCusto = 0;
+    // From the product's registry row (absent: the product is not listed).
+    bool lido = false;
+    QByteArray editora, nomeEditora, autor, titulo;
+    bool semEditora = true;
+    QString isbn, edicao;
+    qint64 custo5 = 0; // the line's cost in hundred-thousandths
+};
+
+Currency deCentesimosDeMilesimo(qint64 v)
+{
+    // Half away from zero, as Currency::fromDouble rounds; the fifth decimal here is
+    // always even (a list price times 6), so no sum ever falls on a half.
+    return Currency::fromRaw(v >= 0 ? (v + 5) / 10 : -((-v + 5) / 10));
+}
+
+QString textoAparado(const QByteArray& b)
+{
+    return QString::fromUtf8(b).trimmed();
+}
+
+// The margin summed by the program instead of by the engine's sorter: the period's
+// items stepped through once into one sum per product, then the registry rows of the
+// products found read in one statement, then ordered as the engine's statement
+// orders them (byte order of the texts, the code last). For SQLite, whose grouping
+// of about two million item rows by product sorts them all first.
+Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
+{
+    const PedidosEmOrdem pedidos = PedidosDoPeriodoEmOrdem(conn, filtro);
+    const FragmentoSql w = pedidos.faixa.e(filtro.ctr());
+    const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.PRUNIT, MOV.PRCUSTO FROM ") + pedidos.de +
+                          QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
+    IndiceDeCodigos indice;
+    std::vector<SomaProduto> produtos;
+    db::readForward(conn, itens, w.valoresPara(itens), [&](const db::ForwardRow& r) {
+        bool novo = false;
+        const size_t lugar = indice.lugar(r.bytes(0), produtos.size(), novo);
+        if (novo) {
+            produtos.emplace_back();
+            produtos.back().nbook = r.bytes(0).toByteArray();
+        }
+        SomaProduto& p = produtos[lugar];
+        const qint64 q = r.integer(1);
+        const qint64 custo = DinheiroLido(r, 3);
+        p.qtde += q;
+        p.vendas += DinheiroLido(r, 2) * q;
+        if (custo > 0)
+            p.custoItens += custo * q;
+        else
+            p.qtdeSemCusto += q;
+    });
+    Margem m;
+    if (!produtos.empty()) {
+        // The registry rows of the products sold, with the publisher's name, and the
+        // product criteria (publisher, promotion) applied to them.
+        QStringList codigos;
+        codigos.reserve(qsizetype(produtos.size()));
+        for (const SomaProduto& p : produtos)
+            codigos.append(QString::fromUtf8(p.nbook));
+        const FragmentoSql prod = filtro.produto();
+        const QString sqlProdutos =
+            QStringLiteral("SELECT J.N, LV.PUBLISHER, FF.NOME, LV.PRCUSTO, LV.LIST, LV.ISBN1, LV.AUTHOR, LV.TITLE,"
+                           " LV.EDITION FROM ") +
+            TabelaDeCodigos(conn, QStringLiteral("FV_PRODUTOS")) +
+            QStringLiteral(" INNER JOIN LIVROS LV ON LV.NBOOK = J.VALUE"
+                           " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'") +
+            (prod.vazio() ? QString() : QStringLiteral(" WHERE ") + prod.sql);
+        FragmentoSql valores = prod;
+        valores.valores.append({QStringLiteral("FV_PRODUTOS"), ValorDosCodigos(codigos)});
+        db::readForward(conn, sqlProdutos, valores.valoresPara(sqlProdutos), [&](const db::ForwardRow& r) {
+            SomaProduto& p = produtos[size_t(r.integer(0))];
+            p.lido = true;
+            p.semEditora = r.isNull(1);
+            p.editora = r.bytes(1).toByteArray();
+            p.nomeEditora = r.bytes(2).toByteArray();
+            const qint64 custoProduto = DinheiroLido(r, 3);
+            const qint64 lista = DinheiroLido(r, 4);
+            p.isbn = r.text(5).trimmed();
+            p.autor = r.bytes(6).toByteArray();
+            p.titulo = r.bytes(7).toByteArray();
+            p.edicao = r.text(8).trimmed();
+            p.custo5 = p.custoItens * 10 + p.qtdeSemCusto * (custoProduto > 0 ? custoProduto * 10 : lista * 6);
+        });
+    }
+    const auto linha = [](const SomaProduto& p, qint64 qtde, qint64 vendas, qint64 custo5) {
+        LinhaMargem l;
+        l.editora = textoAparado(p.editora);
+        l.nomeEditora = textoAparado(p.nomeEditora);
+        l.qtde = int(qtde);
+        l.custo = deCentesimosDeMilesimo(custo5);
+        l.vendas = Currency::fromRaw(vendas);
+        return l;
+    };
+    if (resumo) {
+        // One line per publisher (a null publisher a group of its own), by name and code.
+        struct Grupo {
+            const SomaProduto* primeiro;
+            std::string chave;
+            qint64 qtde = 0, vendas = 0, custo5 = 0;
+        };
+        std::unordered_map<std::string, size_t> porEditora;
+        std::vector<Grupo> grupos;
+        std::string chave;
+        for (const SomaProduto& p : produtos) {
+            if (!p.lido)
+                continue;
+            chaveDoCodigo(QByteArrayView(p.editora), chave);
+            if (p.semEditora)
+                chave.insert(chave.begin(), '\0');
+            auto [it, novo] = porEditora.try_emplace(chave, grupos.size());
+            if (novo)
+                grupos.push_back({&p, chave});
+            Grupo& g = grupos[it->second];
+            g.qtde += p.qtde;
+            g.vendas += p.vendas;
+            g.custo5 += p.custo5;
+        }
+        std::sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) {
+            return std::tie(a.primeiro->nomeEditora, a.primeiro->editora, a.chave) <
+                   std::tie(b.primeiro->nomeEditora, b.primeiro->editora, b.chave);
+        });
+        for (const Grupo& g : grupos)
+            m.linhas.push_back(linha(*g.primeiro, g.qtde, g.vendas, g.custo5));
+    } else {
+        std::vector<const SomaProduto*> ordem;
+        for (const SomaProduto& p : produtos)
+            if (p.lido)
+                ordem.push_back(&p);
+        std::vector<std::string> chaves(produtos.size());
+        for (size_t i = 0; i < produtos.size(); ++i)
+            chaveDoCodigo(QByteArrayView(produtos[i].nbook), chaves[i]);
+        const auto chaveDe = [&](const SomaProduto* p) -> const std::string& { return chaves[size_t(p - produtos.data())]; };
+        std::sort(ordem.begin(), ordem.end(), [&](const SomaProduto* a, const SomaProduto* b) {
+            const QByteArray& a1 = ordemTitulo ? a->titulo : a->autor;
+            const QByteArray& a2 = ordemTitulo ? a->autor : a->titulo;
+            const QByteArray& b1 = ordemTitulo ? b->titulo : b->autor;
+            const QByteArray& b2 = ordemTitulo ? b->autor : b->titulo;
+            return std::tie(a->nomeEditora, a->editora, a1, a2, chaveDe(a)) <
+                   std::tie(b->nomeEditora, b->editora, b1, b2, chaveDe(b));
+        });
+        for (const SomaProduto* p : ordem) {
+            LinhaMargem l = linha(*p, p->qtde, p->vendas, p->custo5);
+            l.nbook = textoAparado(p->nbook);
+            l.isbn = p->isbn;
+            l.autor = textoAparado(p->autor);
+            l.titulo = textoAparado(p->titulo);
+            l.edicao = p->edicao;
+            m.linhas.push_back(std::move(l));
+        }
+    }
+    return m;
+}
+
+// The margin grouped by the engine, in the statement of SqlMargem.
+Margem margemSomadaNoBanco(db::Connection& conn, const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
+{
+    const QString sql = SqlMargem(filtro, resumo, ordemTitulo);
+    Margem r;
+    QSqlQuery& q = conn.select(sql, filtro.completo().valoresPara(sql));
+    while (q.next()) {
+        LinhaMargem l;
+        l.editora = q.value(0).toString().trimmed();
+        l.nomeEditora = q.value(1).toString().trimmed();
+        l.qtde = q.value(2).toInt();
+        l.custo = Currency::fromDouble(q.value(3).toDouble());
+        l.vendas = Currency::fromDouble(q.value(4).toDouble());
+        if (!resumo) {
+            l.nbook = q.value(5).toString().trimmed();
+            l.isbn = q.value(6).toString().trimmed();
+            l.autor = q.value(7).toString().trimmed();
+            l.titulo = q.value(8).toString().trimmed();
+            l.edicao = q.value(9).toString().trimmed();
+        }
+        r.linhas.push_back(l);
+    }
+    q.finish();
+    return r;
+}
+
+} // namespace
 
 int Margem::somaQtde() const
 {
@@ -64,28 +300,16 @@ QString SqlMargem(const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
 
 Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bool resumo, bool ordemTitulo)
 {
+    return consultaMargem(conn, criterios, resumo, ordemTitulo, conn.backend() == db::Backend::SQLite);
+}
+
+Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bool resumo, bool ordemTitulo,
+                      bool somaNoPrograma)
+{
     const FiltroVendas filtro(TipoFiltroVendas::Margem, criterios);
-    const QString sql = SqlMargem(filtro, resumo, ordemTitulo);
-    Margem r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, filtro.completo().valoresPara(sql));
-    while (q.next()) {
-        LinhaMargem l;
-        l.editora = q.value(0).toString().trimmed();
-        l.nomeEditora = q.value(1).toString().trimmed();
-        l.qtde = q.value(2).toInt();
-        l.custo = Currency::fromDouble(q.value(3).toDouble());
-        l.vendas = Currency::fromDouble(q.value(4).toDouble());
-        if (!resumo) {
-            l.nbook = q.value(5).toString().trimmed();
-            l.isbn = q.value(6).toString().trimmed();
-            l.autor = q.value(7).toString().trimmed();
-            l.titulo = q.value(8).toString().trimmed();
-            l.edicao = q.value(9).toString().trimmed();
-        }
-        r.linhas.push_back(l);
-    }
-    q.finish();
+    Margem r = somaNoPrograma ? margemSomadaNoPrograma(conn, filtro, resumo, ordemTitulo)
+                              : margemSomadaNoBanco(conn, filtro, resumo, ordemTitulo);
     // The other amounts belong to the headers: only when no publisher narrows the sales.
     if (criterios.editora.trimmed().isEmpty() && !r.linhas.empty()) {
         const FragmentoSql w = filtro.ctr();

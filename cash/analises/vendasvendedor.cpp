@@ -1,10 +1,15 @@
 #include "cash/analises/vendasvendedor.h"
 
+#include "cash/analises/somanoprograma.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <tuple>
 
 namespace nvx::cash {
 
@@ -59,13 +64,19 @@ QString SqlVendasVendedor(const FiltroVendas& filtro)
                           " ORDER BY COALESCE(CTR.VENDEDOR, ''), CTR.DTPED, CTR.NPED");
 }
 
-std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios)
+namespace {
+
+Currency dinheiroDoValor(const QVariant& v)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::VdVendedor, criterios);
+    return Currency::fromDouble(v.toDouble());
+}
+
+// The sales and returns with their items summed by the engine, in the statement of
+// SqlVendasVendedor.
+std::vector<LinhaVendaVendedor> vendasSomadasNoBanco(db::Connection& conn, const FiltroVendas& filtro)
+{
     const QString sql = SqlVendasVendedor(filtro);
-    const auto dinheiro = [](const QVariant& v) { return Currency::fromDouble(v.toDouble()); };
     std::vector<LinhaVendaVendedor> r;
-    LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, filtro.ctr().valoresPara(sql));
     while (q.next()) {
         LinhaVendaVendedor l;
@@ -78,15 +89,141 @@ std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, con
         l.vendedor = q.value(6).toString().trimmed();
         l.nomeVendedor = q.value(7).toString().trimmed();
         l.qtde = q.value(8).toInt();
-        l.vlLista = dinheiro(q.value(9));
-        l.vlVenda = dinheiro(q.value(10));
-        l.vlOutros = dinheiro(q.value(11));
-        l.vlFrete = dinheiro(q.value(12));
-        l.vlPed = dinheiro(q.value(13));
+        l.vlLista = dinheiroDoValor(q.value(9));
+        l.vlVenda = dinheiroDoValor(q.value(10));
+        l.vlOutros = dinheiroDoValor(q.value(11));
+        l.vlFrete = dinheiroDoValor(q.value(12));
+        l.vlPed = dinheiroDoValor(q.value(13));
         r.push_back(l);
     }
     q.finish();
     return r;
+}
+
+// The period's orders with their items summed by the engine as it walks the headers
+// in order number (no sort of the items: PedidosDoPeriodoEmOrdem), the names of the
+// customers and salespeople found read once each, then the orders put in the
+// statement's order (salesperson, date and order; texts in byte order) in memory.
+// A header without items is not listed, as in the grouped statement. For SQLite,
+// whose grouping of about two million item rows by order would sort them all first.
+std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro)
+{
+    struct Pedido {
+        qint64 nped = 0;
+        QByteArray vendedor, dtped; // as stored, for the order
+        LinhaVendaVendedor linha;
+        int cliente = -1, nomeVendedor = -1; // places in the lists of codes read
+    };
+    const PedidosEmOrdem emOrdem = PedidosDoPeriodoEmOrdem(conn, filtro);
+    const FragmentoSql w = emOrdem.faixa.e(filtro.ctr());
+    const QString sql =
+        QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
+                       " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
+        emOrdem.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
+        QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
+    std::vector<Pedido> pedidos;
+    QHash<QString, int> clientes, vendedores;
+    const auto lugar = [](QHash<QString, int>& lista, const QString& codigo) {
+        const auto it = lista.constFind(codigo);
+        return it != lista.cend() ? it.value() : lista.insert(codigo, int(lista.size())).value();
+    };
+    const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
+    const auto soma = [](const db::ForwardRow& f, int c) { return Currency::fromDouble(f.number(c)); };
+    db::readForward(conn, sql, w.valoresPara(sql), [&](const db::ForwardRow& f) {
+        Pedido& p = pedidos.emplace_back();
+        p.nped = f.integer(0);
+        p.dtped = f.bytes(4).toByteArray();
+        p.vendedor = f.bytes(8).toByteArray();
+        LinhaVendaVendedor& l = p.linha;
+        l.nped = int(p.nped);
+        l.qtde = int(f.integer(1));
+        l.vlLista = soma(f, 2);
+        l.vlVenda = soma(f, 3);
+        l.dtped = f.dateTime(4);
+        l.op = texto(f, 5);
+        l.bx = texto(f, 6);
+        const QString cliente = f.text(7);
+        l.cliente = cliente.trimmed();
+        l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
+        l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
+        l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
+        l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));
+        if (!f.isNull(7))
+            p.cliente = lugar(clientes, cliente);
+        if (!f.isNull(8))
+            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(p.vendedor));
+    });
+    // The names of the codes found, by their place in each list.
+    const auto nomes = [&conn](const QHash<QString, int>& codigos, const QString& tabela) {
+        QStringList lista(codigos.size());
+        for (auto it = codigos.cbegin(); it != codigos.cend(); ++it)
+            lista[it.value()] = it.key();
+        QStringList r(codigos.size());
+        if (codigos.isEmpty())
+            return r;
+        const QString sql = QStringLiteral("SELECT J.N, T.NOME FROM ") + TabelaDeCodigos(conn, QStringLiteral("CODIGOS")) +
+                            QStringLiteral(" INNER JOIN ") + tabela;
+        db::readForward(conn, sql, {ValorDosCodigos(lista)},
+                        [&r](const db::ForwardRow& f) { r[f.integer(0)] = f.text(1).trimmed(); });
+        return r;
+    };
+    const QStringList nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
+    const QStringList nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
+    // The order as compact keys: the salesperson's rank among the few codes found,
+    // then the stored date text and the order number.
+    std::vector<QByteArray> codigos;
+    for (const Pedido& p : pedidos)
+        if (codigos.empty() || codigos.back() != p.vendedor)
+            codigos.push_back(p.vendedor);
+    std::sort(codigos.begin(), codigos.end());
+    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    struct Chave {
+        int vendedor;
+        QByteArrayView dtped;
+        qint64 nped;
+        Pedido* pedido;
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(pedidos.size());
+    for (Pedido& p : pedidos)
+        chaves.push_back({int(std::lower_bound(codigos.begin(), codigos.end(), p.vendedor) - codigos.begin()),
+                          QByteArrayView(p.dtped), p.nped, &p});
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.vendedor != b.vendedor)
+            return a.vendedor < b.vendedor;
+        if (const int d = a.dtped.compare(b.dtped); d != 0)
+            return d < 0;
+        return a.nped < b.nped;
+    });
+    std::vector<Pedido*> ordem;
+    ordem.reserve(chaves.size());
+    for (const Chave& k : chaves)
+        ordem.push_back(k.pedido);
+    std::vector<LinhaVendaVendedor> r;
+    r.reserve(ordem.size());
+    for (Pedido* p : ordem) {
+        LinhaVendaVendedor& l = r.emplace_back(std::move(p->linha));
+        if (p->cliente >= 0)
+            l.nomeCliente = nomesClientes[p->cliente];
+        if (p->nomeVendedor >= 0)
+            l.nomeVendedor = nomesVendedores[p->nomeVendedor];
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios)
+{
+    return consultaVendasVendedor(conn, criterios, conn.backend() == db::Backend::SQLite);
+}
+
+std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios,
+                                                       bool somaNoPrograma)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::VdVendedor, criterios);
+    LeituraVendas leitura(conn);
+    return somaNoPrograma ? vendasSomadasNoPrograma(conn, filtro) : vendasSomadasNoBanco(conn, filtro);
 }
 
 } // namespace nvx::cash

@@ -42,5 +42,10 @@ QString SqlVendasVendedor(const FiltroVendas& filtro);
 // The period's sales and returns of the branch (optionally of one salesperson), by
 // salesperson (code order), date and order, read in one snapshot.
 std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios);
+// The same with each order's items summed by the program (`somaNoPrograma`, as
+// consultaVendasVendedor does on SQLite) or by the engine's statement of
+// SqlVendasVendedor (as on PostgreSQL); the rows are the same.
+std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios,
+                                                       bool somaNoPrograma);
 
 } // namespace nvx::cash

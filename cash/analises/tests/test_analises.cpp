@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QDateTime>
+#include <tuple>
 
 namespace {
 
@@ -108,6 +109,47 @@ TEST_P(AnalisesTest, MargemCalculaCustoSemGravar)
     EXPECT_EQ(j.linhas[0].editora, QStringLiteral("ED0002"));
 }
 
+// The items summed by the program give the engine's figures and order: prices with
+// four decimals, 60 % of a list price with a fifth, a product without publisher and
+// a publisher without supplier row, in every ordering and summary.
+TEST_P(AnalisesTest, MargemSomadaNoProgramaComoNoBanco)
+{
+    exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, prcusto, list, statcd) values"
+                        " ('000004', null, '978004', 'BETA', 'ALVES', '', 0, 10.0001, 'P'),"
+                        " ('000005', 'ED9999', '978005', 'ABACO', 'ALVES', '1', 3.3333, 7, ''),"
+                        " ('000006', 'ED0002', '978006', 'ABACO', 'ZILDA', '', null, 0.0003, 'P')"));
+    ctr(1, "2", "", "C1", "V1", "", kDia, "001", 0.1, 0.2);
+    mov(1, "000001", 2, 50, 39.9999, 10.0001);
+    mov(1, "000002", 3, 30, 29.3333);
+    mov(1, "000004", 3, 10.0001, 9.5);
+    mov(1, "000006", 1, 0.0003, 0.0003);
+    ctr(2, "N", "", "C2", "V2");
+    mov(2, "000004", -2, 10.0001, 9.5, 0);
+    mov(2, "000005", 4, 7, 6.6667);
+    mov(2, "000006", 2, 0.0003, 0.0003);
+    mov(2, "000003", 1, 10, 9);
+    mov(2, "000001", -1, 50, 40); // a negative quantity still sums
+    const auto campos = [](const LinhaMargem& l) {
+        return std::make_tuple(l.editora, l.nomeEditora, l.nbook, l.isbn, l.autor, l.titulo, l.edicao, l.qtde,
+                               l.custo.raw(), l.vendas.raw());
+    };
+    for (const auto& [editora, promocao] : {std::pair{"", false}, {"ED0002", false}, {"", true}})
+        for (bool resumo : {false, true})
+            for (bool titulo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << editora << promocao << resumo << titulo);
+                CriteriosVendas c = dia();
+                c.editora = QString::fromLatin1(editora);
+                c.promocao = promocao;
+                const Margem programa = consultaMargem(conn(), c, resumo, titulo, true);
+                const Margem banco = consultaMargem(conn(), c, resumo, titulo, false);
+                ASSERT_FALSE(programa.linhas.empty());
+                ASSERT_EQ(programa.linhas.size(), banco.linhas.size());
+                for (size_t i = 0; i < banco.linhas.size(); ++i)
+                    EXPECT_EQ(campos(programa.linhas[i]), campos(banco.linhas[i])) << i;
+                EXPECT_EQ(programa.outros, banco.outros);
+            }
+}
+
 TEST_P(AnalisesTest, TextosSemDivisaoPorZero)
 {
     EXPECT_EQ(TextoPorUnidade(Currency::fromDouble(10), 0), QString());
@@ -150,6 +192,40 @@ TEST_P(AnalisesTest, VendasPorVendedorComDevolucoes)
     CriteriosVendas c = dia();
     c.vendedor = QStringLiteral("V2");
     EXPECT_EQ(consultaVendasVendedor(conn(), c).size(), 1u);
+}
+
+// Each order's items summed by the program give the engine's rows in its order:
+// prices with four decimals, an order without items left out, a header without
+// salesperson or customer row, a cancellation of a return.
+TEST_P(AnalisesTest, VendasPorVendedorSomadasNoProgramaComoNoBanco)
+{
+    ctr(1, "2", "", "C1", "V2", "", kDia, "001", 1.25, 2.5, 83.3333);
+    mov(1, "000001", 2, 50.0001, 39.9999);
+    mov(1, "000002", 3, 30, 29.3333);
+    ctr(2, "4", "", "C2", "V1", "", kDia, "001", 0, 0, 30);
+    mov(2, "000002", 1, 30, 30);
+    ctr(3, "0", "4", "XX", "V1");
+    mov(3, "000002", -1, 30, 30.0001);
+    ctr(4, "N", "", "C1", "", "", kDia.addDays(0)); // no salesperson
+    mov(4, "000003", 5, 0.0003, 0.0001);
+    ctr(5, "2", "", "C1", "V9"); // a salesperson without its row, no items: not listed
+    ctr(6, "I", "", "C2", "V1");
+    mov(6, "000001", 1, 10, 9);
+    mov(6, "000001", 1, 10, 9);
+    const auto campos = [](const LinhaVendaVendedor& l) {
+        return std::make_tuple(l.nped, l.dtped, l.op, l.bx, l.cliente, l.nomeCliente, l.vendedor, l.nomeVendedor, l.qtde,
+                               l.vlLista.raw(), l.vlVenda.raw(), l.vlOutros.raw(), l.vlFrete.raw(), l.vlPed.raw());
+    };
+    for (const char* vendedor : {"", "V1"}) {
+        CriteriosVendas c = dia();
+        c.vendedor = QString::fromLatin1(vendedor);
+        const auto programa = consultaVendasVendedor(conn(), c, true);
+        const auto banco = consultaVendasVendedor(conn(), c, false);
+        ASSERT_EQ(programa.size(), *vendedor ? 3u : 5u);
+        ASSERT_EQ(programa.size(), banco.size());
+        for (size_t i = 0; i < banco.size(); ++i)
+            EXPECT_EQ(campos(programa[i]), campos(banco[i])) << vendedor << i;
+    }
 }
 
 TEST_P(AnalisesTest, AnaliseDoEvento)
