@@ -2,6 +2,7 @@
 // What the benchmarks over a generated database share: the database with its
 // connection and data module, and the main routine that frees them before the
 // program ends (the connections must close while the SQL layer is still there).
+#include "bench/repouso.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -49,6 +50,7 @@ bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench>
         b.conn->open(b.db->params());
         b.conn->setSchema(&schema);
         preenche(*b.conn);
+        baseEmRepouso(*b.conn);
         b.dm = std::make_unique<core::TDM>(*b.conn);
     }
     core::DM = b.dm.get();

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that print their own figures share: rows inserted in batches
 // of bound multi-row statements, and the median time of a few runs.
+#include "bench/repouso.h"
 #include "core/bib/bib_codigos.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -107,6 +108,7 @@ public:
         preenche(c);
         if (backend == db::Backend::PostgreSQL)
             c.exec(QStringLiteral("analyze"));
+        baseEmRepouso(c);
         std::printf("%-10s base gerada em %.1f s (%s)\n", backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite",
                     geracao.elapsed() / 1000.0, qPrintable(resumo));
         dm = std::make_unique<core::TDM>(c);

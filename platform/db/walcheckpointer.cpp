@@ -1,6 +1,7 @@
 #include "platform/db/walcheckpointer.h"
 #include <sqlite3.h>
 #include <cstring>
+#include <utility>
 
 namespace nvx::db {
 
@@ -45,17 +46,29 @@ void WalCheckpointer::waitIdle()
 
 // Runs on the writer's thread inside its commit: only asks, never touches a handle.
 // An attached file, or a file the second handle could not open, gets the engine's own
-// checkpoint right there, as it would without this hook.
+// checkpoint right there, as it would without this hook. So does a log still full
+// after several commits in a row, while the thread is idle: the log starts again from
+// its beginning only when a write begins with every page copied, which a thread
+// copying beside a stream of commits never sees. Copied here, between two writes, it
+// takes only what the thread has not copied yet, and the log stays small; a commit
+// never waits for the thread's own copy.
 int WalCheckpointer::walHook(void* self, sqlite3* db, const char* schema, int pages)
 {
     auto* me = static_cast<WalCheckpointer*>(self);
+    const bool recomecou = pages < std::exchange(me->lastPages_, pages);
+    if (pages < me->pages_ || recomecou)
+        me->fullCommits_ = 0;
     if (pages < me->pages_)
         return SQLITE_OK;
+    ++me->fullCommits_;
     {
         std::unique_lock lock(me->mutex_);
         if (me->stopping_)
             return SQLITE_OK;
-        if (me->failed_ || std::strcmp(schema, "main") != 0) {
+        const bool emFila = me->fullCommits_ > StreamCommits && !me->running_;
+        if (me->failed_ || std::strcmp(schema, "main") != 0 || emFila) {
+            me->asked_ = false;
+            me->fullCommits_ = 0;
             lock.unlock();
             sqlite3_wal_checkpoint(db, schema);
             return SQLITE_OK;
@@ -91,8 +104,7 @@ void WalCheckpointer::run()
         lock.lock();
         running_ = false;
         ++done_;
-        if (!asked_)
-            idle_.notify_all();
+        idle_.notify_all();
     }
     running_ = false;
     asked_ = false;

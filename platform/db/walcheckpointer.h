@@ -15,10 +15,13 @@ namespace nvx::db {
 // handle on the same file copies the committed pages back (a passive checkpoint,
 // which waits for no reader and no writer). The thread starts at the first such
 // commit; a checkpoint that cannot run leaves the pages in the log, where readers
-// find them, for the next one.
+// find them, for the next one. A log that keeps growing under a stream of commits is
+// copied at commit, as the engine does, so that it starts again and stays small.
 class WalCheckpointer {
 public:
     static constexpr int DefaultPages = 1000;
+    // A log still full after more commits than this in a row is copied at commit.
+    static constexpr int StreamCommits = 8;
 
     WalCheckpointer(sqlite3* writer, const QByteArray& file, int pages = DefaultPages);
     ~WalCheckpointer();
@@ -40,6 +43,10 @@ private:
     sqlite3* writer_;
     QByteArray file_;
     int pages_;
+    // On the writer's thread: the log's size at the last commit, and the commits in a
+    // row that found it full without its starting again.
+    int lastPages_ = 0;
+    int fullCommits_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

@@ -3,6 +3,7 @@
 #include "platform/db/walcheckpointer.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -115,4 +116,39 @@ TEST(WalCheckpointer, AConnectionWritingALargeStepClosesCleanlyAndKeepsEveryRow)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 9000);
     c.close();
     EXPECT_FALSE(QFileInfo::exists(p.file + QStringLiteral("-wal"))) << "the last connection closed copies the log back";
+}
+
+TEST(WalCheckpointer, AStreamOfSmallCommitsKeepsTheLogWithinAFewTimesTheLimit)
+{
+    QTemporaryDir dir;
+    const QByteArray file = (dir.path() + QStringLiteral("/fluxo.db")).toUtf8();
+    sqlite3* escritor = abre(file);
+    executa(escritor, "pragma journal_mode=wal");
+    executa(escritor, "create table t (id integer primary key, dados blob)");
+    const int limite = 50;
+    qint64 maior = 0;
+    {
+        WalCheckpointer copia(escritor, file, limite);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(escritor, "insert into t values (?, zeroblob(3000))", -1, &s, nullptr), SQLITE_OK);
+        int id = 0;
+        // About 2,000 pages in commits of five, each begun right after the last.
+        for (int k = 0; k < 400; ++k) {
+            executa(escritor, "begin");
+            for (int i = 0; i < 5; ++i) {
+                sqlite3_bind_int(s, 1, ++id);
+                ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+                sqlite3_reset(s);
+            }
+            executa(escritor, "commit");
+            maior = std::max(maior, QFileInfo(QString::fromUtf8(file) + QStringLiteral("-wal")).size());
+        }
+        sqlite3_finalize(s);
+        EXPECT_GE(copia.checkpoints(), 1);
+        EXPECT_EQ(inteiro(escritor, "select count(*) from t"), 2000);
+    }
+    const int pagina = inteiro(escritor, "pragma page_size");
+    // The limit, plus the commits in a row that may find the log full, plus one more copy's worth.
+    EXPECT_LT(maior, qint64(2 * limite + 2 * (WalCheckpointer::StreamCommits + 1) * 5) * (pagina + 24));
+    sqlite3_close(escritor);
 }
