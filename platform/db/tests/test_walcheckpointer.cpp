@@ -34,13 +34,25 @@ int inteiro(sqlite3* h, const char* sql, int coluna = 0)
     return v;
 }
 
-// About 300 pages of the log in one commit.
-void gravaLote(sqlite3* h, int inicio)
+// A new file in write-ahead mode with the table `t`.
+sqlite3* abreComTabela(const QByteArray& file)
+{
+    sqlite3* h = abre(file);
+    EXPECT_EQ(sqlite3_exec(h, "pragma journal_mode=wal; create table t (id integer primary key, dados blob)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    return h;
+}
+
+// Rows `inicio`.. of about `bytes` each in one commit (1,000 of 1,000 bytes: about 300
+// pages of the log).
+void gravaLote(sqlite3* h, int inicio, int linhas = 1000, int bytes = 1000)
 {
     executa(h, "begin");
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "insert into t values (?, zeroblob(1000))", -1, &s, nullptr), SQLITE_OK);
-    for (int i = inicio; i < inicio + 1000; ++i) {
+    ASSERT_EQ(sqlite3_prepare_v2(h, "insert into t values (?, zeroblob(?))", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_int(s, 2, bytes);
+    for (int i = inicio; i < inicio + linhas; ++i) {
         sqlite3_bind_int(s, 1, i);
         ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
         sqlite3_reset(s);
@@ -66,9 +78,7 @@ TEST(WalCheckpointer, CommitsLeaveTheCopyToItsThreadUntilStoppedAndReadersSeeEve
 {
     QTemporaryDir dir;
     const QByteArray file = (dir.path() + QStringLiteral("/wal.db")).toUtf8();
-    sqlite3* escritor = abre(file);
-    executa(escritor, "pragma journal_mode=wal");
-    executa(escritor, "create table t (id integer primary key, dados blob)");
+    sqlite3* escritor = abreComTabela(file);
     {
         WalCheckpointer copia(escritor, file, 50);
         gravaLote(escritor, 0);
@@ -122,28 +132,16 @@ TEST(WalCheckpointer, AStreamOfSmallCommitsKeepsTheLogWithinAFewTimesTheLimit)
 {
     QTemporaryDir dir;
     const QByteArray file = (dir.path() + QStringLiteral("/fluxo.db")).toUtf8();
-    sqlite3* escritor = abre(file);
-    executa(escritor, "pragma journal_mode=wal");
-    executa(escritor, "create table t (id integer primary key, dados blob)");
+    sqlite3* escritor = abreComTabela(file);
     const int limite = 50;
     qint64 maior = 0;
     {
         WalCheckpointer copia(escritor, file, limite);
-        sqlite3_stmt* s = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(escritor, "insert into t values (?, zeroblob(3000))", -1, &s, nullptr), SQLITE_OK);
-        int id = 0;
         // About 2,000 pages in commits of five, each begun right after the last.
         for (int k = 0; k < 400; ++k) {
-            executa(escritor, "begin");
-            for (int i = 0; i < 5; ++i) {
-                sqlite3_bind_int(s, 1, ++id);
-                ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
-                sqlite3_reset(s);
-            }
-            executa(escritor, "commit");
+            gravaLote(escritor, k * 5, 5, 3000);
             maior = std::max(maior, QFileInfo(QString::fromUtf8(file) + QStringLiteral("-wal")).size());
         }
-        sqlite3_finalize(s);
         EXPECT_GE(copia.checkpoints(), 1);
         EXPECT_EQ(inteiro(escritor, "select count(*) from t"), 2000);
     }
