@@ -65,9 +65,8 @@ QByteArray ChaveCodigo(QByteArrayView codigo)
 
 std::vector<SomaProduto> SomaItensPorProduto(db::Connection& conn, const FragmentoSql& ctr)
 {
-    const QString sql = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT"
-                                       " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
-                        ctr.sql;
+    const QString colunas = QStringLiteral("MOV.NBOOK, MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT");
+    const QString origem = QStringLiteral("FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + ctr.sql;
     std::vector<SomaProduto> somas;
     // A plain code of up to seven ASCII characters (every product code) is its key
     // packed into one number; any other goes by its text.
@@ -82,7 +81,7 @@ std::vector<SomaProduto> SomaItensPorProduto(db::Connection& conn, const Fragmen
         somas.push_back(s);
         return qsizetype(somas.size()) - 1;
     };
-    db::readForward(conn, sql, ctr.valoresPara(sql), [&](const db::ForwardRow& r) {
+    const auto soma = [&](const auto& r) {
         const QByteArrayView codigo = r.bytes(0); // null for a null code
         qsizetype i;
         if (codigo.isNull()) {
@@ -107,7 +106,14 @@ std::vector<SomaProduto> SomaItensPorProduto(db::Connection& conn, const Fragmen
         s.qtde += int(qtde);
         s.vdLista += Currency::fromDouble(r.number(2)) * qtde;
         s.vendas += Currency::fromDouble(r.number(3)) * qtde;
-    });
+    };
+    // SQLite hands the rows over while it runs the statement; PostgreSQL sends them.
+    if (conn.backend() == db::Backend::SQLite) {
+        db::readInsideEngine(conn, colunas, origem, ctr.valoresPara(origem), soma);
+    } else {
+        const QString sql = QStringLiteral("SELECT ") + colunas + QLatin1Char(' ') + origem;
+        db::readForward(conn, sql, ctr.valoresPara(sql), soma);
+    }
     return somas;
 }
 
