@@ -180,8 +180,9 @@ TEST_P(RankingMuitosTest, SomadasNoProgramaComoNoComando)
             for (int posicoes : {0, 7}) {
                 const FiltroVendas produtos(TipoFiltroVendas::RankingProduto, c);
                 const QStringList p = doComando(SqlRankingProdutos(produtos, ordem, posicoes), produtos, 8, posicoes);
-                if (&c == &todos.front() && posicoes == 0)
+                if (&c == &todos.front() && posicoes == 0) {
                     ASSERT_GT(p.size(), 500); // more products than one read by codes takes
+                }
                 EXPECT_EQ(linhas(comoTexto(rankingProdutos(conn(), c, ordem, posicoes), true)), linhas(p));
 
                 const FiltroVendas editoras(TipoFiltroVendas::RankingEditora, c);

@@ -161,8 +161,9 @@ TEST_P(VendasProdutoMuitosTest, SomadasNoProgramaComoNoComando)
             }
             q.finish();
             const VendasProduto v = consultaVendasProduto(conn(), c, ordemTitulo);
-            if (&c == &todos.front())
+            if (&c == &todos.front()) {
                 ASSERT_GT(doComando.size(), 500u); // more products than one read by codes takes
+            }
             EXPECT_EQ(comoTexto(v.linhas).join(QLatin1Char('\n')).toStdString(),
                       comoTexto(doComando).join(QLatin1Char('\n')).toStdString());
         }
