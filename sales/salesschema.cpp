@@ -161,8 +161,11 @@ void registerSchema(db::Schema& schema)
         .currency("VLSEG")
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
-        // The sales reports read one branch's operations over a period.
-        .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
+        // The sales reports read one branch's operations over a period: which ones
+        // they count, their salesperson, customer and event, and the freight, IPI and
+        // other amounts come from the index alone, without reading each header's row.
+        .index("VENDAS_FILIAL_DTPED",
+               {"FILIAL", "DTPED", "OP", "BX", "VENDEDOR", "CLIFORN", "CGR", "VLFRETE", "VLIPI", "VLOUTROS"})
         // The analyses of one kind of operation at a branch (purchases, the last sale
         // of each product) read its headers alone.
         .index("FILIAL_OP_DTPED", {"FILIAL", "OP", "DTPED"})
@@ -260,12 +263,13 @@ void registerSchema(db::Schema& schema)
         .text("TIPO", 1)
         .index("NPED", {"NPED"});
 
-    // Items of customer operations; the sales reports sum each order's products, the
-    // salespeople's sales summary each order's quantity (read from the index alone).
+    // Items of customer operations; the sales reports sum each order's products with
+    // their quantities and prices, the salespeople's sales summary each order's
+    // quantity, both read from the index alone.
     itensDeOperacao(schema, "MOVCLI")
         .text("BAIXA", 1)
         .real("COMISSAOVD")
-        .index("NPED_NBOOK", {"NPED", "NBOOK"})
+        .index("NPED_NBOOK_VALORES", {"NPED", "NBOOK", "QTDE", "PRLISTA", "PRUNIT"})
         .index("NPED_QTDE", {"NPED", "QTDE"});
 
     // Items of branch operations (transfers).

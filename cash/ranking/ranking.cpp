@@ -1,9 +1,13 @@
 #include "cash/ranking/ranking.h"
 
 #include "cash/filtrovendas/leituravendas.h"
+#include "cash/filtrovendas/somasporproduto.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace nvx::cash {
 
@@ -61,6 +65,169 @@ Currency outros(db::Connection& conn, TipoFiltroVendas tipoOutros, const Criteri
     return Currency::fromDouble(conn.scalar(so, o.valoresPara(so)).toDouble());
 }
 
+// A position before it is numbered, with its code as stored for the tie-break.
+struct Posicao {
+    LinhaRanking linha;
+    QString chave;
+};
+
+// The statement's order: the sum (or the quantity) descending, equal ones by the
+// code as stored (the statement's COALESCE compares it byte for byte).
+void ordena(std::vector<Posicao>& posicoes, OrdemRanking ordem)
+{
+    std::sort(posicoes.begin(), posicoes.end(), [ordem](const Posicao& a, const Posicao& b) {
+        if (ordem == OrdemRanking::Valor ? a.linha.vendas != b.linha.vendas : a.linha.qtde != b.linha.qtde)
+            return ordem == OrdemRanking::Valor ? a.linha.vendas > b.linha.vendas : a.linha.qtde > b.linha.qtde;
+        return a.chave < b.chave;
+    });
+}
+
+// The period's sums over every position, then the first `posicoes` (0 for all)
+// numbered from 1.
+void fechaPosicoes(Ranking& r, std::vector<Posicao>& todas, int posicoes)
+{
+    for (const Posicao& p : todas) {
+        r.totalPeriodo += p.linha.vendas;
+        r.qtdePeriodo += p.linha.qtde;
+    }
+    const size_t n = posicoes > 0 ? std::min(todas.size(), size_t(posicoes)) : todas.size();
+    r.linhas.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        r.linhas.push_back(std::move(todas[i].linha));
+        r.linhas.back().posicao = int(i) + 1;
+    }
+}
+
+// The product criteria and the branch as named values, for the statements that read
+// the registry by code.
+QVariantList valoresDoCadastro(const FiltroVendas& filtro, const QString& sql)
+{
+    FragmentoSql f = filtro.produto();
+    f.valores.append({QStringLiteral("FV_FILIAL"), filtro.criterios().filial});
+    return f.valoresPara(sql);
+}
+
+QString somenteProdutos(const FiltroVendas& filtro)
+{
+    const FragmentoSql produto = filtro.produto();
+    return produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql;
+}
+
+// The product ranking with the items summed in the program: the registry's products
+// among the sums (narrowed by the product criteria) with the branch's stock, then the
+// publishers' short names, read by their codes. The same rows as SqlRankingProdutos.
+std::vector<Posicao> produtosNoPrograma(db::Connection& conn, const FiltroVendas& filtro, OrdemRanking ordem)
+{
+    const std::vector<SomaProduto> somas = SomaItensPorProduto(conn, filtro.ctr());
+    QHash<QByteArray, size_t> porCodigo;
+    for (size_t i = 0; i < somas.size(); ++i)
+        if (!somas[i].nulo)
+            porCodigo.insert(ChaveCodigo(somas[i].nbook), i);
+    std::vector<Posicao> r;
+    r.reserve(somas.size());
+    const QString sql = QStringLiteral("SELECT LV.NBOOK, LV.ISBN1, LV.AUTHOR, LV.TITLE, LV.EDITION, LV.PUBLISHER, ES.DISP"
+                                       " FROM LIVROS LV LEFT JOIN ESTOQUE ES ON ES.NBOOK = LV.NBOOK AND ES.FILIAL = :FV_FILIAL"
+                                       " WHERE LV.NBOOK IN (%1)") +
+                        somenteProdutos(filtro);
+    LePorCodigos(conn, sql, valoresDoCadastro(filtro, sql), CodigosDe(somas), [&](const db::ForwardRow& q) {
+        const auto it = porCodigo.constFind(ChaveCodigo(q.bytes(0)));
+        if (it == porCodigo.cend())
+            return;
+        const SomaProduto& s = somas[it.value()];
+        Posicao p;
+        p.chave = s.nbook;
+        LinhaRanking& l = p.linha;
+        l.codigo = s.nbook.trimmed();
+        l.isbn = q.text(1).trimmed();
+        l.autor = q.text(2).trimmed();
+        l.titulo = q.text(3).trimmed();
+        l.edicao = q.text(4).trimmed();
+        l.editora = q.text(5); // as stored until the short names are read
+        l.disp = int(q.integer(6));
+        l.qtde = s.qtde;
+        l.vendas = s.vendas;
+        r.push_back(std::move(p));
+    });
+
+    QHash<QByteArray, QString> curtos;
+    QStringList editoras;
+    for (const Posicao& p : r) {
+        const QByteArray k = ChaveCodigo(p.linha.editora);
+        if (!p.linha.editora.isEmpty() && !curtos.contains(k)) {
+            curtos.insert(k, QString());
+            editoras << p.linha.editora;
+        }
+    }
+    LePorCodigos(conn, QStringLiteral("SELECT FF.CODIGO, FF.SHORTN FROM CLIFORN FF WHERE FF.TIPO = 'F' AND FF.CODIGO IN (%1)"),
+                 {}, editoras, [&](const db::ForwardRow& q) { curtos[ChaveCodigo(q.bytes(0))] = q.text(1).trimmed(); });
+    for (Posicao& p : r) {
+        LinhaRanking& l = p.linha;
+        if (!l.editora.isEmpty())
+            l.nomeEditora = curtos.value(ChaveCodigo(l.editora));
+        l.editora = l.editora.trimmed();
+    }
+    ordena(r, ordem);
+    return r;
+}
+
+// The publisher ranking with the items summed in the program: each registry
+// product's publisher read by its code, the sums gathered per publisher, then the
+// publishers' names. The same rows as SqlRankingEditoras.
+std::vector<Posicao> editorasNoPrograma(db::Connection& conn, const FiltroVendas& filtro, OrdemRanking ordem)
+{
+    const std::vector<SomaProduto> somas = SomaItensPorProduto(conn, filtro.ctr());
+    QHash<QByteArray, size_t> porCodigo;
+    for (size_t i = 0; i < somas.size(); ++i)
+        if (!somas[i].nulo)
+            porCodigo.insert(ChaveCodigo(somas[i].nbook), i);
+    std::vector<Posicao> r;
+    QHash<QByteArray, size_t> porEditora;
+    qsizetype semEditora = -1; // the registry's products without a publisher add up apart
+    const QString sql = QStringLiteral("SELECT LV.NBOOK, LV.PUBLISHER FROM LIVROS LV WHERE LV.NBOOK IN (%1)") +
+                        somenteProdutos(filtro);
+    LePorCodigos(conn, sql, valoresDoCadastro(filtro, sql), CodigosDe(somas), [&](const db::ForwardRow& q) {
+        const auto it = porCodigo.constFind(ChaveCodigo(q.bytes(0)));
+        if (it == porCodigo.cend())
+            return;
+        const SomaProduto& s = somas[it.value()];
+        size_t i;
+        if (q.isNull(1)) {
+            if (semEditora < 0) {
+                semEditora = qsizetype(r.size());
+                r.emplace_back();
+            }
+            i = size_t(semEditora);
+        } else {
+            const QByteArray k = ChaveCodigo(q.bytes(1));
+            auto e = porEditora.constFind(k);
+            if (e == porEditora.cend()) {
+                e = porEditora.insert(k, r.size());
+                Posicao p;
+                p.chave = q.text(1);
+                r.push_back(std::move(p));
+            }
+            i = e.value();
+        }
+        r[i].linha.qtde += s.qtde;
+        r[i].linha.vendas += s.vendas;
+    });
+
+    QStringList editoras;
+    for (const Posicao& p : r)
+        if (!p.chave.isNull())
+            editoras << p.chave;
+    QHash<QByteArray, QString> nomes;
+    LePorCodigos(conn, QStringLiteral("SELECT FF.CODIGO, FF.NOME FROM CLIFORN FF WHERE FF.TIPO = 'F' AND FF.CODIGO IN (%1)"),
+                 {}, editoras, [&](const db::ForwardRow& q) { nomes[ChaveCodigo(q.bytes(0))] = q.text(1).trimmed(); });
+    for (Posicao& p : r) {
+        p.linha.codigo = p.linha.editora = p.chave.trimmed();
+        if (!p.chave.isNull())
+            p.linha.nomeEditora = nomes.value(ChaveCodigo(p.chave));
+    }
+    ordena(r, ordem);
+    return r;
+}
+
 } // namespace
 
 QString SqlRankingProdutos(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes)
@@ -97,9 +264,16 @@ QVariantList ValoresRanking(const FiltroVendas& filtro, const QString& sql, int 
 Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::RankingProduto, criterios);
-    const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
     Ranking r;
     LeituraVendas leitura(conn);
+    if (SomaItensNoPrograma(conn)) {
+        std::vector<Posicao> todas = produtosNoPrograma(conn, filtro, ordem);
+        fechaPosicoes(r, todas, posicoes);
+        r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
+        r.fecha(r.linhas);
+        return r;
+    }
+    const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
     QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
         if (r.linhas.empty())
@@ -127,9 +301,16 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
 Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::RankingEditora, criterios);
-    const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
     Ranking r;
     LeituraVendas leitura(conn);
+    if (SomaItensNoPrograma(conn)) {
+        std::vector<Posicao> todas = editorasNoPrograma(conn, filtro, ordem);
+        fechaPosicoes(r, todas, posicoes);
+        r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
+        r.fecha(r.linhas);
+        return r;
+    }
+    const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
     QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
         if (r.linhas.empty())

@@ -2,9 +2,13 @@
 
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
+#include "cash/filtrovendas/somasporproduto.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace nvx::cash {
 
@@ -18,6 +22,135 @@ Currency dinheiro(const QVariant& v)
 QString texto(const QSqlQuery& q, int i)
 {
     return q.value(i).toString().trimmed();
+}
+
+// A product's line with the texts it is ordered by as stored, before trimming.
+struct LinhaOrdenada {
+    LinhaVendaProduto linha;
+    QString nomeEditora, editora, titulo, autor, nbook;
+    bool nulo = false;
+};
+
+// The statement's order: the publisher's name, its code, author and title (title
+// first with `ordemTitulo`), compared as stored (as the statement's COALESCE does),
+// and the product code without case, a missing code first.
+bool antes(const LinhaOrdenada& a, const LinhaOrdenada& b, bool ordemTitulo)
+{
+    if (int c = a.nomeEditora.compare(b.nomeEditora))
+        return c < 0;
+    if (int c = a.editora.compare(b.editora))
+        return c < 0;
+    const QString& a1 = ordemTitulo ? a.titulo : a.autor;
+    const QString& b1 = ordemTitulo ? b.titulo : b.autor;
+    if (int c = a1.compare(b1))
+        return c < 0;
+    const QString& a2 = ordemTitulo ? a.autor : a.titulo;
+    const QString& b2 = ordemTitulo ? b.autor : b.titulo;
+    if (int c = a2.compare(b2))
+        return c < 0;
+    if (a.nulo != b.nulo)
+        return a.nulo;
+    return a.nbook.compare(b.nbook, Qt::CaseInsensitive) < 0;
+}
+
+// The lines of "Produto" with the items summed in the program, then the registry's
+// texts with the branch's stock, and the publishers' names, read for the products
+// found by their codes: the same lines, in the same order, as SqlVendasProduto.
+std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro, bool ordemTitulo)
+{
+    const std::vector<SomaProduto> somas = SomaItensPorProduto(conn, filtro.ctr());
+    const QString filial = filtro.criterios().filial;
+
+    std::vector<LinhaOrdenada> linhas(somas.size());
+    QHash<QByteArray, size_t> porCodigo;
+    for (size_t i = 0; i < somas.size(); ++i) {
+        const SomaProduto& s = somas[i];
+        LinhaOrdenada& o = linhas[i];
+        o.nbook = s.nbook;
+        o.nulo = s.nulo;
+        o.linha.nbook = s.nbook.trimmed();
+        o.linha.qtde = s.qtde;
+        o.linha.vdLista = s.vdLista;
+        o.linha.vendas = s.vendas;
+        if (!s.nulo)
+            porCodigo.insert(ChaveCodigo(s.nbook), i);
+    }
+
+    // The registry's products with their stock in the branch; a product criterion
+    // keeps only the registry's products that meet it.
+    const FragmentoSql produto = filtro.produto();
+    FragmentoSql nomeados = produto;
+    nomeados.valores.append({QStringLiteral("FV_FILIAL"), filial});
+    const QString sqlCadastro =
+        QStringLiteral("SELECT LV.NBOOK, LV.PUBLISHER, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, LV.VOLUME, ES.DISP"
+                       " FROM LIVROS LV LEFT JOIN ESTOQUE ES ON ES.NBOOK = LV.NBOOK AND ES.FILIAL = :FV_FILIAL"
+                       " WHERE LV.NBOOK IN (%1)") +
+        (produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql);
+    std::vector<bool> noCadastro(somas.size());
+    LePorCodigos(conn, sqlCadastro, nomeados.valoresPara(sqlCadastro), CodigosDe(somas), [&](const db::ForwardRow& q) {
+        const auto it = porCodigo.constFind(ChaveCodigo(q.bytes(0)));
+        if (it == porCodigo.cend())
+            return;
+        noCadastro[it.value()] = true;
+        LinhaOrdenada& o = linhas[it.value()];
+        o.editora = q.text(1);
+        o.titulo = q.text(3);
+        o.autor = q.text(4);
+        LinhaVendaProduto& l = o.linha;
+        l.editora = o.editora.trimmed();
+        l.isbn = q.text(2).trimmed();
+        l.titulo = o.titulo.trimmed();
+        l.autor = o.autor.trimmed();
+        l.edicao = q.text(5).trimmed();
+        l.volume = q.text(6).trimmed();
+        l.disp = int(q.integer(7));
+    });
+
+    // The stock of the products the registry lacks, kept when no product criterion
+    // asks for a registry field.
+    QStringList semCadastro;
+    std::vector<size_t> mantidas;
+    for (size_t i = 0; i < somas.size(); ++i) {
+        if (noCadastro[i] || produto.vazio())
+            mantidas.push_back(i);
+        if (!noCadastro[i] && produto.vazio() && !somas[i].nulo)
+            semCadastro << somas[i].nbook;
+    }
+    LePorCodigos(conn,
+                 QStringLiteral("SELECT ES.NBOOK, ES.DISP FROM ESTOQUE ES WHERE ES.FILIAL = :FV_FILIAL AND ES.NBOOK IN (%1)"),
+                 {filial}, semCadastro, [&](const db::ForwardRow& q) {
+                     const auto it = porCodigo.constFind(ChaveCodigo(q.bytes(0)));
+                     if (it != porCodigo.cend())
+                         linhas[it.value()].linha.disp = int(q.integer(1));
+                 });
+
+    // The publishers' names, once per publisher.
+    QHash<QByteArray, QString> nomes;
+    QStringList editoras;
+    for (size_t i : mantidas) {
+        const QString& e = linhas[i].editora;
+        if (!e.isEmpty() && !nomes.contains(ChaveCodigo(e))) {
+            nomes.insert(ChaveCodigo(e), QString());
+            editoras << e;
+        }
+    }
+    LePorCodigos(conn, QStringLiteral("SELECT FF.CODIGO, FF.NOME FROM CLIFORN FF WHERE FF.TIPO = 'F' AND FF.CODIGO IN (%1)"),
+                 {}, editoras, [&](const db::ForwardRow& q) { nomes[ChaveCodigo(q.bytes(0))] = q.text(1); });
+    for (size_t i : mantidas) {
+        LinhaOrdenada& o = linhas[i];
+        if (!o.editora.isEmpty()) {
+            o.nomeEditora = nomes.value(ChaveCodigo(o.editora));
+            o.linha.nomeEditora = o.nomeEditora.trimmed();
+        }
+    }
+
+    std::sort(mantidas.begin(), mantidas.end(),
+              [&](size_t a, size_t b) { return antes(linhas[a], linhas[b], ordemTitulo); });
+    std::vector<LinhaVendaProduto> r;
+    r.reserve(mantidas.size());
+    for (size_t i : mantidas)
+        r.push_back(std::move(linhas[i].linha));
+    return r;
 }
 
 } // namespace
@@ -89,35 +222,37 @@ FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios)
 VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo)
 {
     const FiltroVendas filtro(TipoFiltroVendas::VdProduto, criterios);
-    const QString sql = SqlVendasProduto(filtro, ordemTitulo);
-    const FragmentoSql todos = filtro.completo();
-
     VendasProduto r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, todos.valoresPara(sql));
-    while (q.next()) {
-        LinhaVendaProduto l;
-        l.nbook = texto(q, 0);
-        l.editora = texto(q, 1);
-        l.nomeEditora = texto(q, 2);
-        l.isbn = texto(q, 3);
-        l.titulo = texto(q, 4);
-        l.autor = texto(q, 5);
-        l.edicao = texto(q, 6);
-        l.volume = texto(q, 7);
-        l.disp = q.value(8).toInt();
-        l.qtde = q.value(9).toInt();
-        l.vdLista = dinheiro(q.value(10));
-        l.vendas = dinheiro(q.value(11));
-        r.linhas.push_back(l);
+    if (SomaItensNoPrograma(conn)) {
+        r.linhas = somadasNoPrograma(conn, filtro, ordemTitulo);
+    } else {
+        const QString sql = SqlVendasProduto(filtro, ordemTitulo);
+        QSqlQuery& q = conn.select(sql, filtro.completo().valoresPara(sql));
+        while (q.next()) {
+            LinhaVendaProduto l;
+            l.nbook = texto(q, 0);
+            l.editora = texto(q, 1);
+            l.nomeEditora = texto(q, 2);
+            l.isbn = texto(q, 3);
+            l.titulo = texto(q, 4);
+            l.autor = texto(q, 5);
+            l.edicao = texto(q, 6);
+            l.volume = texto(q, 7);
+            l.disp = q.value(8).toInt();
+            l.qtde = q.value(9).toInt();
+            l.vdLista = dinheiro(q.value(10));
+            l.vendas = dinheiro(q.value(11));
+            r.linhas.push_back(l);
+        }
+        q.finish();
     }
-    q.finish();
 
     // The other amounts belong to the headers, not to a publisher, salesperson or
     // kind of customer: they are only added when none of these narrows the sales.
     if (criterios.editora.trimmed().isEmpty() && criterios.vendedor.trimmed().isEmpty() &&
         criterios.pessoa.isNull() && !r.linhas.empty()) {
-        const FragmentoSql w = FiltroOutrosValores(criterios).ctr();
+            const FragmentoSql w = FiltroOutrosValores(criterios).ctr();
         const QString so = SqlOutrosValores(w);
         r.outros = dinheiro(conn.scalar(so, w.valoresPara(so)));
     }

@@ -1,5 +1,6 @@
 #include "platform/db/forwardreader.h"
 #include "platform/base/currency.h"
+#include "platform/db/backend.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/enginenative.h"
@@ -801,6 +802,105 @@ QVariantList paramsInOrder(const QString& sql, const QVariantMap& named)
         values[i] = p.value();
     }
     return values;
+}
+
+} // namespace nvx::db
+
+namespace nvx::db {
+
+struct EngineValuesAccess {
+    static EngineValues of(int count, sqlite3_value** values)
+    {
+        EngineValues v;
+        v.count_ = count;
+        v.values_ = values;
+        return v;
+    }
+};
+
+bool EngineValues::isNull(int c) const
+{
+    return sqlite3_value_type(values_[c]) == SQLITE_NULL;
+}
+
+QByteArrayView EngineValues::bytes(int c) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(values_[c]));
+    return p ? QByteArrayView(p, sqlite3_value_bytes(values_[c])) : QByteArrayView();
+}
+
+qint64 EngineValues::integer(int c) const
+{
+    sqlite3_value* v = values_[c];
+    return sqlite3_value_type(v) == SQLITE_FLOAT ? qint64(std::llround(sqlite3_value_double(v))) : sqlite3_value_int64(v);
+}
+
+double EngineValues::number(int c) const
+{
+    return sqlite3_value_double(values_[c]);
+}
+
+namespace {
+
+// The read in course on this thread: the aggregate's steps hand their rows to it.
+struct InsideRead {
+    const std::function<void(const EngineValues&)>* row = nullptr;
+    std::exception_ptr failure;
+    int rows = 0;
+};
+thread_local InsideRead* insideRead = nullptr;
+
+void insideStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    InsideRead* l = insideRead;
+    if (!l || l->failure) {
+        sqlite3_result_error(ctx, "nvx_linhas fora de uma leitura", -1);
+        return;
+    }
+    try {
+        (*l->row)(EngineValuesAccess::of(argc, argv));
+        ++l->rows;
+    } catch (...) {
+        // No exception may cross the engine's own frames: kept, and the statement stopped.
+        l->failure = std::current_exception();
+        sqlite3_result_error(ctx, "leitura interrompida", -1);
+    }
+}
+
+void insideFinal(sqlite3_context* ctx)
+{
+    sqlite3_result_null(ctx);
+}
+
+} // namespace
+
+int installInsideEngineRead(sqlite3* handle)
+{
+    return sqlite3_create_function_v2(handle, "nvx_linhas", -1, SQLITE_UTF8, nullptr, nullptr, insideStep, insideFinal,
+                                      nullptr);
+}
+
+int readInsideEngine(Connection& c, const QString& columns, const QString& rest, const QVariantList& params,
+                     const std::function<void(const EngineValues&)>& row)
+{
+    const QString sql = QStringLiteral("SELECT nvx_linhas(") + columns + QStringLiteral(") ") + rest;
+    if (c.backend() != Backend::SQLite)
+        throw DbError(DbError::Kind::Other, QStringLiteral("Leitura disponível apenas no banco de dados local."), sql);
+    InsideRead read;
+    read.row = &row;
+    struct Restore {
+        InsideRead* before;
+        ~Restore() { insideRead = before; }
+    } restore{insideRead};
+    insideRead = &read;
+    try {
+        readForward(c, sql, params, [](const ForwardRow&) {});
+    } catch (...) {
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        throw;
+    }
+    return read.rows;
 }
 
 } // namespace nvx::db

@@ -14,7 +14,9 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 struct pg_result;
 
 namespace nvx::db {
@@ -114,6 +116,40 @@ int readForwardAhead(Connection& c, const QString& sql, const QVariantList& para
                 use(places[size_t(batch)][size_t(i)]);
         });
 }
+
+// The values of one row handed out from inside SQLite's step (readInsideEngine),
+// valid only during the call; a text taken as bytes must be copied before it returns.
+// A null value reads as a null view (bytes), 0 or 0.0.
+class EngineValues {
+public:
+    int count() const { return count_; }
+    bool isNull(int c) const;
+    QByteArrayView bytes(int c) const;
+    qint64 integer(int c) const;
+    double number(int c) const;
+
+private:
+    friend struct EngineValuesAccess;
+    int count_ = 0;
+    sqlite3_value** values_ = nullptr;
+};
+
+// On SQLite, "SELECT " + `columns` + " " + `rest` (a FROM clause and what follows)
+// with each row's columns handed to `row` while the engine runs the statement,
+// without the engine stopping to hand out each row: the columns are the arguments of
+// an aggregate the connection defines, whose every step calls `row`. For a pass
+// over a million rows that keeps only running sums it costs about what the engine's
+// own SUM does, well under stepping the rows out one by one. Parameters, the
+// transaction and failures as in readForward, and likewise `row` must not run a
+// statement on the connection; an exception of `row` stops the statement (which then
+// counts as failed) and goes up unchanged. DbError on another engine. Answers the
+// rows handed out.
+int readInsideEngine(Connection& c, const QString& columns, const QString& rest, const QVariantList& params,
+                     const std::function<void(const EngineValues&)>& row);
+
+// Defines on a SQLite connection's handle the aggregate readInsideEngine calls
+// (done when the connection opens). Answers the engine's result code.
+int installInsideEngineRead(sqlite3* handle);
 
 // The values of `named` in the order readForward binds the ":name" parameters of
 // `sql` (names compared without case). A name of `named` the text lacks throws

@@ -1,5 +1,6 @@
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/dberror.h"
+#include "platform/db/forwardreader.h"
 #include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -140,6 +141,7 @@ void installSqliteFunctions(QSqlDatabase& db)
     rc |= sqlite3_create_function(h, "upper", 1, flags, nullptr, upperFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
+    rc |= installInsideEngineRead(h);
     if (rc != SQLITE_OK)
         throw DbError(DbError::Kind::Connection, QStringLiteral("Não foi possível preparar o banco de dados local"));
 }

@@ -1,7 +1,9 @@
+#include "cash/filtrovendas/tests/muitosprodutosteste.h"
 #include "cash/ranking/ranking.h"
 #include "core/testing/sistematest.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace {
 
@@ -127,5 +129,70 @@ TEST_P(RankingTest, EditorasPrimeirasCincoEOCancelamentoDeCrediario)
 }
 
 NVX_INSTANTIATE_DB_TEST(RankingTest);
+
+} // namespace
+
+namespace {
+
+class RankingMuitosTest : public nvx::cash::teste::MuitosProdutosTeste {
+protected:
+    // The rows of a ranking statement as text: the code without case (the engine may
+    // keep either spelling of a code it groups without case), the period's sums
+    // beside each row.
+    QStringList doComando(const QString& sql, const FiltroVendas& filtro, int colunaQtde, int posicoes)
+    {
+        QStringList r;
+        QSqlQuery& q = conn().select(sql, ValoresRanking(filtro, sql, posicoes));
+        while (q.next()) {
+            QString linha = q.value(0).toString().trimmed().toUpper();
+            for (int i = 1; i < colunaQtde; ++i) // the texts, and a product's stock (0 when it has none)
+                linha += QLatin1Char('|') + (i == 7 ? QString::number(q.value(i).toInt()) : q.value(i).toString().trimmed());
+            const auto valor = [&q](int i) { return Currency::fromDouble(q.value(i).toDouble()).raw(); };
+            linha += QStringLiteral("|%1|%2|%3|%4")
+                         .arg(q.value(colunaQtde).toInt())
+                         .arg(valor(colunaQtde + 1))
+                         .arg(q.value(colunaQtde + 3).toInt())
+                         .arg(valor(colunaQtde + 2));
+            r << linha;
+        }
+        q.finish();
+        return r;
+    }
+    static std::string linhas(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+    static QStringList comoTexto(const Ranking& r, bool produtos)
+    {
+        QStringList t;
+        for (const LinhaRanking& l : r.linhas)
+            t << (produtos ? QStringList{l.codigo.toUpper(), l.isbn, l.autor, l.titulo, l.edicao, l.editora, l.nomeEditora,
+                                          QString::number(l.disp)}
+                           : QStringList{l.codigo.toUpper(), l.nomeEditora})
+                         .join(QLatin1Char('|')) +
+                     QStringLiteral("|%1|%2|%3|%4").arg(l.qtde).arg(l.vendas.raw()).arg(r.qtdePeriodo).arg(r.totalPeriodo.raw());
+        return t;
+    }
+};
+
+TEST_P(RankingMuitosTest, SomadasNoProgramaComoNoComando)
+{
+    const std::vector<CriteriosVendas> todos = casos();
+    for (const CriteriosVendas& c : todos) {
+        for (OrdemRanking ordem : {OrdemRanking::Valor, OrdemRanking::Quantidade}) {
+            for (int posicoes : {0, 7}) {
+                const FiltroVendas produtos(TipoFiltroVendas::RankingProduto, c);
+                const QStringList p = doComando(SqlRankingProdutos(produtos, ordem, posicoes), produtos, 8, posicoes);
+                if (&c == &todos.front() && posicoes == 0) {
+                    ASSERT_GT(p.size(), 500); // more products than one read by codes takes
+                }
+                EXPECT_EQ(linhas(comoTexto(rankingProdutos(conn(), c, ordem, posicoes), true)), linhas(p));
+
+                const FiltroVendas editoras(TipoFiltroVendas::RankingEditora, c);
+                EXPECT_EQ(linhas(comoTexto(rankingEditoras(conn(), c, ordem, posicoes), false)),
+                          linhas(doComando(SqlRankingEditoras(editoras, ordem, posicoes), editoras, 2, posicoes)));
+            }
+        }
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(RankingMuitosTest);
 
 } // namespace

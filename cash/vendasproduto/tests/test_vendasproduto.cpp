@@ -1,7 +1,9 @@
+#include "cash/filtrovendas/tests/muitosprodutosteste.h"
 #include "cash/vendasproduto/tests/vendasprodutoteste.h"
 #include "cash/vendasproduto/vendasproduto.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace {
 
@@ -108,5 +110,66 @@ TEST_P(VendasProdutoTest, PorProdutoEVendedorAplicaEventoEPessoa)
 }
 
 NVX_INSTANTIATE_DB_TEST(VendasProdutoTest);
+
+} // namespace
+
+namespace {
+
+using namespace nvx::cash;
+
+class VendasProdutoMuitosTest : public nvx::cash::teste::MuitosProdutosTeste {};
+
+// Each line as text, the code without case (the engine may keep either spelling of
+// a code it groups without case).
+QStringList comoTexto(const std::vector<LinhaVendaProduto>& linhas)
+{
+    QStringList r;
+    for (const auto& l : linhas)
+        r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                 .arg(l.nbook.toUpper(), l.editora, l.nomeEditora, l.isbn, l.titulo + l.autor + l.edicao + l.volume)
+                 .arg(l.disp)
+                 .arg(l.qtde)
+                 .arg(l.vdLista.raw())
+                 .arg(l.vendas.raw());
+    return r;
+}
+
+TEST_P(VendasProdutoMuitosTest, SomadasNoProgramaComoNoComando)
+{
+    const std::vector<CriteriosVendas> todos = casos();
+    for (const CriteriosVendas& c : todos) {
+        for (bool ordemTitulo : {false, true}) {
+            const FiltroVendas filtro(TipoFiltroVendas::VdProduto, c);
+            const QString sql = SqlVendasProduto(filtro, ordemTitulo);
+            std::vector<LinhaVendaProduto> doComando;
+            QSqlQuery& q = conn().select(sql, filtro.completo().valoresPara(sql));
+            while (q.next()) {
+                LinhaVendaProduto l;
+                l.nbook = q.value(0).toString().trimmed();
+                l.editora = q.value(1).toString().trimmed();
+                l.nomeEditora = q.value(2).toString().trimmed();
+                l.isbn = q.value(3).toString().trimmed();
+                l.titulo = q.value(4).toString().trimmed();
+                l.autor = q.value(5).toString().trimmed();
+                l.edicao = q.value(6).toString().trimmed();
+                l.volume = q.value(7).toString().trimmed();
+                l.disp = q.value(8).toInt();
+                l.qtde = q.value(9).toInt();
+                l.vdLista = Currency::fromDouble(q.value(10).toDouble());
+                l.vendas = Currency::fromDouble(q.value(11).toDouble());
+                doComando.push_back(l);
+            }
+            q.finish();
+            const VendasProduto v = consultaVendasProduto(conn(), c, ordemTitulo);
+            if (&c == &todos.front()) {
+                ASSERT_GT(doComando.size(), 500u); // more products than one read by codes takes
+            }
+            EXPECT_EQ(comoTexto(v.linhas).join(QLatin1Char('\n')).toStdString(),
+                      comoTexto(doComando).join(QLatin1Char('\n')).toStdString());
+        }
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(VendasProdutoMuitosTest);
 
 } // namespace

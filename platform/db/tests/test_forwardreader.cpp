@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -472,6 +473,39 @@ TEST_P(ForwardReaderTest, AFailureReadingAheadGoesUpOnTheCallersThreadAndTheConn
         t.commit();
         EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from fr where k in (?, ?)"), {lado ? 30 : 40, lado ? 31 : 41}).toInt(), 2);
     }
+}
+
+TEST_P(ForwardReaderTest, RowsReadInsideTheEngineComeWithTheirValuesAndAnExceptionGoesUp)
+{
+    if (isPostgres()) {
+        EXPECT_THROW(readInsideEngine(conn(), QStringLiteral("K"), QStringLiteral("FROM FR"), {}, [](const EngineValues&) {}),
+                     DbError);
+        return;
+    }
+    conn().exec(QStringLiteral("insert into FR (K, NOME, PRECO) values (1, 'UM', 1.25), (2, NULL, NULL), (3, 'TRÊS', 3)"));
+    QStringList vistas;
+    const int n = readInsideEngine(conn(), QStringLiteral("K, NOME, PRECO"), QStringLiteral("FROM FR WHERE K >= :K"), {2},
+                                   [&](const EngineValues& v) {
+                                       ASSERT_EQ(v.count(), 3);
+                                       vistas << QStringLiteral("%1 %2 %3 %4")
+                                                     .arg(v.integer(0))
+                                                     .arg(v.bytes(1).isNull() ? QStringLiteral("-") : QString::fromUtf8(v.bytes(1)))
+                                                     .arg(v.isNull(2))
+                                                     .arg(v.number(2));
+                                   });
+    EXPECT_EQ(n, 2);
+    vistas.sort();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("2 - 1 0"), QStringLiteral("3 TRÊS 0 3")}));
+
+    // An exception of the callback stops the statement and goes up as it was thrown.
+    int vistos = 0;
+    EXPECT_THROW(readInsideEngine(conn(), QStringLiteral("K"), QStringLiteral("FROM FR"), {},
+                                  [&](const EngineValues&) {
+                                      if (++vistos == 2)
+                                          throw std::runtime_error("parou");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(vistos, 2);
 }
 
 NVX_INSTANTIATE_DB_TEST(ForwardReaderTest);
