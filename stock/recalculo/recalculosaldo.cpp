@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 #include <vector>
 
 namespace nvx::stock {
@@ -602,6 +603,52 @@ struct RecalculoSaldo::Impl {
         }
     }
 
+    // The whole branch on the server, in the order of the products' first items: a
+    // product's first customer item (by its key, the order the items were written in),
+    // then for those without one its first supplier item, then the rest as listed. The
+    // items a shop writes together (an invoice, a day's sales) lie together on the
+    // table's pages, so the products of one batch read a few short runs of pages and
+    // their headers, where batches by code read a page for almost every item. Codes
+    // that differ only in case are one product to the server, as in the list.
+    QStringList naOrdemDosItens(const QStringList& nbooks)
+    {
+        struct Posicao {
+            int tabela = 2;
+            qint64 nreg = 0;
+        };
+        QHash<QString, Posicao> posicoes;
+        posicoes.reserve(nbooks.size());
+        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg) from movcli "
+                                               "where filial = ? group by 2 union all select 1, cast(nbook as text) "
+                                               "collate \"C\", min(nreg) from movfor where filial = ? group by 2"),
+                                {filial, filial});
+        while (q.next()) {
+            const Posicao p{q.value(0).toInt(), q.value(2).toLongLong()};
+            Posicao& atual = posicoes[q.value(1).toString().trimmed().toLower()];
+            if (p.tabela < atual.tabela || (p.tabela == atual.tabela && p.nreg < atual.nreg))
+                atual = p;
+        }
+        q.finish();
+        struct Ordem {
+            Posicao p;
+            int indice;
+        };
+        std::vector<Ordem> ordem;
+        ordem.reserve(nbooks.size());
+        for (int i = 0; i < nbooks.size(); ++i)
+            ordem.push_back({posicoes.value(nbooks[i].toLower()), i});
+        std::sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
+            if (a.p.tabela != b.p.tabela)
+                return a.p.tabela < b.p.tabela;
+            return a.p.tabela < 2 && a.p.nreg != b.p.nreg ? a.p.nreg < b.p.nreg : a.indice < b.indice;
+        });
+        QStringList r;
+        r.reserve(nbooks.size());
+        for (const Ordem& o : ordem)
+            r << nbooks[o.indice];
+        return r;
+    }
+
     // The open part of a family's items whose header is of the branch, all dates.
     static int aberto(const std::vector<ItemMovimento>& v, const char* op)
     {
@@ -735,18 +782,22 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
+    const QStringList lista = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1 &&
+            d_->c.dialect().isPostgres()
+        ? d_->naOrdemDosItens(produtos)
+        : produtos;
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
         if (aoTerminarProduto)
             aoTerminarProduto(feitos, nbook);
     };
-    for (int i = 0; i < produtos.size(); i += lote) {
+    for (int i = 0; i < lista.size(); i += lote) {
         if (interromper && interromper()) {
             r.interrompido = true;
             break;
         }
-        const QStringList parte = produtos.mid(i, lote);
+        const QStringList parte = lista.mid(i, lote);
         if (parte.size() > 1) {
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });

@@ -76,6 +76,8 @@ public:
     // general mode over everything): on the file engine a batch is then read by the
     // range from its first code to its last, one index range a table instead of one
     // probe per product. What the range holds beyond the batch is read and left alone.
+    // On the server the batches are taken in the order of the products' first items
+    // instead, so each batch reads a few short runs of the item tables' pages.
     bool todaAFilial = false;
 
     // Every product in order; a failure is noted and the run goes on with the next.
