@@ -281,6 +281,15 @@ struct RecalculoSaldo::Impl {
         return c.dialect().isPostgres() ? QStringLiteral("cast(%1 as text) collate \"C\"").arg(expressao) : expressao;
     }
 
+    // Ends a derived table the server must compute on its own. Its planner otherwise
+    // pulls the table up into the outer query, putting each column's expression (the
+    // trimmed codes, the reset links) in place of every use of it, so an item's codes
+    // were trimmed again at every counting rule and every matching condition.
+    QString apartado() const
+    {
+        return c.dialect().isPostgres() ? QStringLiteral(" offset 0") : QString();
+    }
+
     // The items of the products of one table read with their headers, for the branch
     // either as the item's (the links) or as the header's (the counts), up to the limit.
     QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
@@ -322,16 +331,16 @@ struct RecalculoSaldo::Impl {
                            "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
                            "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
-                           "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
+                           "and (m.filial = ? or c.filial = ?) and c.dtped < ?%5")
                 .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
-                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")));
+                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")), apartado());
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
                            "x.doramo, x.docab, case when %1 then 0 else x.qtbaixa end as qtbaixa, "
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
-                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
-                .arg(reinicia, itens);
+                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x%3")
+                .arg(reinicia, itens, apartado());
         const QString chave = chaveGrupo(QStringLiteral("case when r.papel = 1 then %1 else %2 end")
                                              .arg(pe.chaveCandidato, pe.chaveProcura));
         const QString papeis =
@@ -694,6 +703,8 @@ RecalculoSaldo::RecalculoSaldo(db::Connection& conexao, const QString& filial, c
     : d_(std::make_unique<Impl>(conexao, filial, fimMovimento))
 {
     d_->dono = this;
+    if (conexao.dialect().isPostgres())
+        produtosPorTransacao = 400;
 }
 
 RecalculoSaldo::~RecalculoSaldo() = default;

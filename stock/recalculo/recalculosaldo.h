@@ -68,9 +68,11 @@ public:
     void recalcula(RotinaRecalculo rotina, const QString& nbook);
 
     // The general rebuild takes this many products a transaction: their rows are held
-    // together for the few milliseconds the batch takes. A batch that fails is rolled
-    // back and its products are rebuilt one a transaction, so only a product that
-    // fails on its own is left as it was.
+    // together for the tenth of a second or so the batch takes. A batch that fails is
+    // rolled back and its products are rebuilt one a transaction, so only a product
+    // that fails on its own is left as it was. The file engine holds its whole file for
+    // a transaction, so there a batch is smaller; on the server a batch's fixed cost
+    // (its statements, its round trips) is shared by more products.
     int produtosPorTransacao = 100;
     // The list given to `executa` is every product of the branch in code order (the
     // general mode over everything): on the file engine a batch is then read by the
