@@ -5,7 +5,6 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
-#include "stock/estoque/linhaestoque.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
@@ -75,6 +74,7 @@ struct RecalculoSaldo::Impl {
     QString limpaMarcas; // ", COD = null" for each marketplace code
     QString marcasPresentes; // " or estoque.COD is not null" for each marketplace code
     QHash<QString, QString> clienteDoVendedor;
+    QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -126,20 +126,32 @@ struct RecalculoSaldo::Impl {
     }
 
     // The products' stock rows of the branch, created when missing, held in code order
-    // until the commit: a posting of those products waits for the rebuild.
+    // until the commit: a posting of those products waits for the rebuild. On the
+    // server each held row's place in the table (`linhas`) is kept for the write at the
+    // end: the row cannot move while it is held, and finding it there again by its
+    // code would search the index once more for every product.
     void trava(const QStringList& nbooks)
     {
-        const FiltroProdutos filtro = filtroDe(nbooks);
-        QVariantList p{filial};
-        filtro.valores(p);
+        linhas.clear();
         QSet<QString> existentes;
-        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and %1 order by nbook%2")
-                                    .arg(filtro.condicao(QStringLiteral("nbook")),
-                                         c.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
-                                p);
-        while (q.next())
-            existentes.insert(q.value(0).toString().trimmed());
-        q.finish();
+        auto seguraLinhas = [this, &existentes](const FiltroProdutos& filtro) {
+            const bool servidor = c.dialect().isPostgres();
+            QVariantList p{filial};
+            filtro.valores(p);
+            QSqlQuery& q = c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
+                                        .arg(servidor ? QStringLiteral(", ctid") : QString(),
+                                             filtro.condicao(QStringLiteral("nbook")),
+                                             servidor ? QStringLiteral(" for update") : QString()),
+                                    p);
+            while (q.next()) {
+                const QString n = q.value(0).toString().trimmed();
+                existentes.insert(n);
+                if (servidor)
+                    linhas.insert(n.toLower(), q.value(1).toString());
+            }
+            q.finish();
+        };
+        seguraLinhas(filtroDe(nbooks));
         QStringList criados;
         for (const QString& n : nbooks)
             if (!existentes.contains(n))
@@ -148,19 +160,20 @@ struct RecalculoSaldo::Impl {
             return;
         const QString colunas = QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, "
                                                "consig, ev, qtsep, dtatu, atualizar) ");
-        if (c.dialect().isPostgres())
-            // The missing rows of the batch in one statement, not one a product.
+        if (c.dialect().isPostgres()) {
+            // The missing rows of the batch in one statement, not one a product; then
+            // they are held, with any row another workstation made meanwhile.
             c.exec(colunas + QStringLiteral("select k.n, ?, (select di from livros where nbook = k.n), 0, 0, 0, 0, 0, 0, "
                                             "0, 0, ?, 'S' from unnest(cast(? as citext[])) as k(n) on conflict "
                                             "(nbook, filial) do nothing"),
                    {filial, agora(), db::arrayLiteral(QVariantList(criados.cbegin(), criados.cend()))});
-        else
-            for (const QString& n : criados)
-                c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
-                                                "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
-                       {n, filial, n, agora()});
-        // A row another workstation made meanwhile is held too.
-        TravaLinhasEstoque(c, filial, criados);
+            seguraLinhas(FiltroProdutos::emMatriz(criados));
+            return;
+        }
+        for (const QString& n : criados)
+            c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
+                                            "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
+                   {n, filial, n, agora()});
     }
 
     // An item from the columns of the item list, from `b` on.
@@ -582,17 +595,31 @@ struct RecalculoSaldo::Impl {
             sets << QLatin1String(nomes[k]) + QStringLiteral(" = ") + v;
             muda << QStringLiteral("estoque.") + QLatin1String(nomes[k]) + difere + v;
         }
+        // On the server each row is found by the place its lock found it at, when every
+        // row of the batch has one.
+        QVariantList chaves = valores;
+        bool porLugar = c.dialect().isPostgres();
+        for (qsizetype i = 0; porLugar && i < chaves.size(); i += Colunas) {
+            const auto lugar = linhas.constFind(chaves.at(i).toString().toLower());
+            porLugar = lugar != linhas.cend();
+            if (porLugar)
+                chaves[i] = *lugar;
+        }
         const QString texto = QStringLiteral("update estoque set %1, dtatu = ?, atualizar = 'S'%2 from %3 where "
-                                             "estoque.nbook = v.column1 and estoque.filial = ? and (%4%5)")
+                                             "%6 and estoque.filial = ? and (%4%5)")
                                   .arg(sets.join(QStringLiteral(", ")), limpaMarcas, QStringLiteral("%1"),
-                                       muda.join(QStringLiteral(" or ")), marcasPresentes);
+                                       muda.join(QStringLiteral(" or ")), marcasPresentes,
+                                       porLugar ? QStringLiteral("estoque.ctid = v.column1")
+                                                : QStringLiteral("estoque.nbook = v.column1"));
         if (c.dialect().isPostgres()) {
             QVariantList p{agora()};
-            p << colunasEmMatrizes(valores, Colunas) << filial;
+            p << colunasEmMatrizes(porLugar ? chaves : valores, Colunas) << filial;
             QStringList colunas, matrizes;
             for (int k = 0; k < Colunas; ++k) {
                 colunas << QStringLiteral("column%1").arg(k + 1);
-                matrizes << (k == 0 ? QStringLiteral("cast(? as citext[])") : QStringLiteral("cast(? as integer[])"));
+                matrizes << (k > 0      ? QStringLiteral("cast(? as integer[])")
+                                 : porLugar ? QStringLiteral("cast(? as tid[])")
+                                            : QStringLiteral("cast(? as citext[])"));
             }
             c.exec(texto.arg(QStringLiteral("unnest(%1) as v(%2)")
                                  .arg(matrizes.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", ")))),
