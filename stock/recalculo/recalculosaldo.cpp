@@ -75,6 +75,7 @@ struct RecalculoSaldo::Impl {
     QString marcasPresentes; // " or estoque.COD is not null" for each marketplace code
     QHash<QString, QString> clienteDoVendedor;
     QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
+    QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -645,8 +646,9 @@ struct RecalculoSaldo::Impl {
     // items a shop writes together (an invoice, a day's sales) lie together on the
     // table's pages, so the products of one batch read a few short runs of pages and
     // their headers, where batches by code read a page for almost every item. Codes
-    // that differ only in case are one product to the server, as in the list.
-    QStringList naOrdemDosItens(const QStringList& nbooks)
+    // that differ only in case are one product to the server, as in the list. The
+    // products with more than `limite` items in either table go to `sozinhos`.
+    QStringList naOrdemDosItens(const QStringList& nbooks, int limite)
     {
         struct Posicao {
             int tabela = 2;
@@ -654,15 +656,19 @@ struct RecalculoSaldo::Impl {
         };
         QHash<QString, Posicao> posicoes;
         posicoes.reserve(nbooks.size());
-        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg) from movcli "
-                                               "where filial = ? group by 2 union all select 1, cast(nbook as text) "
-                                               "collate \"C\", min(nreg) from movfor where filial = ? group by 2"),
+        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg), count(*) from "
+                                               "movcli where filial = ? group by 2 union all select 1, cast(nbook as "
+                                               "text) collate \"C\", min(nreg), count(*) from movfor where filial = ? "
+                                               "group by 2"),
                                 {filial, filial});
         while (q.next()) {
             const Posicao p{q.value(0).toInt(), q.value(2).toLongLong()};
-            Posicao& atual = posicoes[q.value(1).toString().trimmed().toLower()];
+            const QString n = q.value(1).toString().trimmed().toLower();
+            Posicao& atual = posicoes[n];
             if (p.tabela < atual.tabela || (p.tabela == atual.tabela && p.nreg < atual.nreg))
                 atual = p;
+            if (q.value(3).toLongLong() > limite)
+                sozinhos.insert(n);
         }
         q.finish();
         struct Ordem {
@@ -683,6 +689,18 @@ struct RecalculoSaldo::Impl {
         for (const Ordem& o : ordem)
             r << nbooks[o.indice];
         return r;
+    }
+
+    // The file engine's products with more than `limite` items in either table, counted
+    // on the tables' product indexes alone (every branch: a batch is only split there).
+    void separaGrandes(int limite)
+    {
+        QSqlQuery& q = c.select(QStringLiteral("select nbook from movcli group by nbook having count(*) > ? union "
+                                               "select nbook from movfor group by nbook having count(*) > ?"),
+                                {limite, limite});
+        while (q.next())
+            sozinhos.insert(q.value(0).toString().trimmed().toLower());
+        q.finish();
     }
 
     // The open part of a family's items whose header is of the branch, all dates.
@@ -820,22 +838,34 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
-    const QStringList lista = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1 &&
-            d_->c.dialect().isPostgres()
-        ? d_->naOrdemDosItens(produtos)
-        : produtos;
+    const bool geral = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1;
+    d_->sozinhos.clear();
+    QStringList lista = produtos;
+    if (geral && d_->c.dialect().isPostgres())
+        lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
+    else if (geral)
+        d_->separaGrandes(itensParaSozinho);
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
         if (aoTerminarProduto)
             aoTerminarProduto(feitos, nbook);
     };
-    for (int i = 0; i < lista.size(); i += lote) {
+    for (int i = 0; i < lista.size();) {
         if (interromper && interromper()) {
             r.interrompido = true;
             break;
         }
-        const QStringList parte = lista.mid(i, lote);
+        // Up to a batch of products, a product of many items on its own.
+        QStringList parte;
+        while (i < lista.size() && parte.size() < lote) {
+            const bool sozinho = !d_->sozinhos.isEmpty() && d_->sozinhos.contains(lista.at(i).toLower());
+            if (sozinho && !parte.isEmpty())
+                break;
+            parte << lista.at(i++);
+            if (sozinho)
+                break;
+        }
         if (parte.size() > 1) {
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });

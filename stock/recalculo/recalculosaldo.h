@@ -81,6 +81,10 @@ public:
     // On the server the batches are taken in the order of the products' first items
     // instead, so each batch reads a few short runs of the item tables' pages.
     bool todaAFilial = false;
+    // In a run over the whole branch, a product with more items than this in the
+    // customer or the supplier table is rebuilt in a transaction of its own: a batch
+    // holding it would hold its neighbours' rows for as long as its many items take.
+    int itensParaSozinho = 2000;
 
     // Every product in order; a failure is noted and the run goes on with the next.
     ResultadoRecalculo executa(const QStringList& produtos, RotinaRecalculo rotina);

@@ -511,6 +511,9 @@ TEST_P(RecalculoSaldoTest, ABatchLeavesWhatEachProductRebuiltAloneLeaves)
         RecalculoSaldo lotes(conn(), QStringLiteral("001"), hoje_);
         lotes.produtosPorTransacao = 5;
         lotes.todaAFilial = faixa;
+        // Over the whole branch the products of more than three items in a table go
+        // alone, between batches of the others.
+        lotes.itensParaSozinho = 3;
         ASSERT_EQ(lotes.executa(produtos, R::Saldo).falhas, QStringList());
         const auto obtidos = elos();
         for (size_t t = 0; t < std::size(tabelas); ++t) {
