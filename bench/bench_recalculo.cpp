@@ -3,7 +3,8 @@
 // 2,000,000 movement rows (customers, suppliers, branches), 100,000 open order items,
 // and one bestseller with 200,000 movements of exams, sales and their returns (sizes
 // from NVX_BENCH_PRODUTOS, NVX_BENCH_MOVIMENTOS, NVX_BENCH_ORDENS, NVX_BENCH_CAMPEAO;
-// products a transaction from NVX_BENCH_LOTE).
+// products a transaction from NVX_BENCH_LOTE; the server's base vacuumed after the
+// load, as a shop's server keeps it).
 // Timed: the general mode over every product of the branch, side by side with the one
 // set-based statement that reckons the same sums for the whole branch into a scratch
 // table (which the rows are then compared with); the bestseller rebuilt alone. Each
@@ -112,7 +113,7 @@ void preenche(db::Connection& c)
                    .arg(g.codigo(QStringLiteral("(x % %1) * 997 % %1").arg(Produtos))));
     t.commit();
     if (c.dialect().isPostgres())
-        c.exec(QStringLiteral("analyze"));
+        c.exec(QStringLiteral("vacuum analyze"));
 }
 
 double segundos(const QElapsedTimer& t)
@@ -151,6 +152,25 @@ void mede(db::Backend backend)
     stock::RecalculoSaldo rec(c, filial, hoje);
     rec.produtosPorTransacao = bench::tamanho("NVX_BENCH_LOTE", rec.produtosPorTransacao);
     rec.todaAFilial = true;
+    // How long each batch holds its rows: from its first stage (its rows just locked)
+    // to its commit, when its products are reported done.
+    QElapsedTimer lote;
+    qint64 inicioLote = -1, maiorLote = 0, somaLotes = 0;
+    int lotes = 0;
+    lote.start();
+    rec.aoProgredir = [&](const stock::ProgressoRecalculo& p) {
+        if (p.barra == 0 && inicioLote < 0)
+            inicioLote = lote.nsecsElapsed();
+    };
+    rec.aoTerminarProduto = [&](int, const QString&) {
+        if (inicioLote < 0)
+            return;
+        const qint64 d = lote.nsecsElapsed() - inicioLote;
+        maiorLote = std::max(maiorLote, d);
+        somaLotes += d;
+        ++lotes;
+        inicioLote = -1;
+    };
     const stock::ResultadoRecalculo r = rec.executa(produtos, stock::RotinaRecalculo::Saldo);
     const double geral = segundos(t);
     // The oracle of the rebuilt rows: the same statement over the links as rebuilt.
@@ -167,6 +187,8 @@ void mede(db::Backend backend)
                 "diferentes da instrução única; meta 5x e 15 min: %s\n",
                 motor, qlonglong(produtos.size()), lista, geral, razao, int(r.falhas.size()), diferentes,
                 razao <= 5 && geral < 900 ? "atingida" : "não atingida");
+    std::printf("%s lotes de %d produtos: linhas presas %.0f ms em média, %.0f ms no mais longo\n", motor,
+                rec.produtosPorTransacao, lotes ? double(somaLotes) / lotes / 1e6 : 0.0, double(maiorLote) / 1e6);
     std::fflush(stdout);
 
     double melhor = 1e9;

@@ -5,7 +5,6 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
-#include "stock/estoque/linhaestoque.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
@@ -15,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 #include <vector>
 
 namespace nvx::stock {
@@ -74,6 +74,8 @@ struct RecalculoSaldo::Impl {
     QString limpaMarcas; // ", COD = null" for each marketplace code
     QString marcasPresentes; // " or estoque.COD is not null" for each marketplace code
     QHash<QString, QString> clienteDoVendedor;
+    QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
+    QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -125,20 +127,32 @@ struct RecalculoSaldo::Impl {
     }
 
     // The products' stock rows of the branch, created when missing, held in code order
-    // until the commit: a posting of those products waits for the rebuild.
+    // until the commit: a posting of those products waits for the rebuild. On the
+    // server each held row's place in the table (`linhas`) is kept for the write at the
+    // end: the row cannot move while it is held, and finding it there again by its
+    // code would search the index once more for every product.
     void trava(const QStringList& nbooks)
     {
-        const FiltroProdutos filtro = filtroDe(nbooks);
-        QVariantList p{filial};
-        filtro.valores(p);
+        linhas.clear();
         QSet<QString> existentes;
-        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and %1 order by nbook%2")
-                                    .arg(filtro.condicao(QStringLiteral("nbook")),
-                                         c.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
-                                p);
-        while (q.next())
-            existentes.insert(q.value(0).toString().trimmed());
-        q.finish();
+        auto seguraLinhas = [this, &existentes](const FiltroProdutos& filtro) {
+            const bool servidor = c.dialect().isPostgres();
+            QVariantList p{filial};
+            filtro.valores(p);
+            QSqlQuery& q = c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
+                                        .arg(servidor ? QStringLiteral(", ctid") : QString(),
+                                             filtro.condicao(QStringLiteral("nbook")),
+                                             servidor ? QStringLiteral(" for update") : QString()),
+                                    p);
+            while (q.next()) {
+                const QString n = q.value(0).toString().trimmed();
+                existentes.insert(n);
+                if (servidor)
+                    linhas.insert(n.toLower(), q.value(1).toString());
+            }
+            q.finish();
+        };
+        seguraLinhas(filtroDe(nbooks));
         QStringList criados;
         for (const QString& n : nbooks)
             if (!existentes.contains(n))
@@ -147,19 +161,20 @@ struct RecalculoSaldo::Impl {
             return;
         const QString colunas = QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, "
                                                "consig, ev, qtsep, dtatu, atualizar) ");
-        if (c.dialect().isPostgres())
-            // The missing rows of the batch in one statement, not one a product.
+        if (c.dialect().isPostgres()) {
+            // The missing rows of the batch in one statement, not one a product; then
+            // they are held, with any row another workstation made meanwhile.
             c.exec(colunas + QStringLiteral("select k.n, ?, (select di from livros where nbook = k.n), 0, 0, 0, 0, 0, 0, "
                                             "0, 0, ?, 'S' from unnest(cast(? as citext[])) as k(n) on conflict "
                                             "(nbook, filial) do nothing"),
                    {filial, agora(), db::arrayLiteral(QVariantList(criados.cbegin(), criados.cend()))});
-        else
-            for (const QString& n : criados)
-                c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
-                                                "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
-                       {n, filial, n, agora()});
-        // A row another workstation made meanwhile is held too.
-        TravaLinhasEstoque(c, filial, criados);
+            seguraLinhas(FiltroProdutos::emMatriz(criados));
+            return;
+        }
+        for (const QString& n : criados)
+            c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
+                                            "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
+                   {n, filial, n, agora()});
     }
 
     // An item from the columns of the item list, from `b` on.
@@ -280,6 +295,15 @@ struct RecalculoSaldo::Impl {
         return c.dialect().isPostgres() ? QStringLiteral("cast(%1 as text) collate \"C\"").arg(expressao) : expressao;
     }
 
+    // Ends a derived table the server must compute on its own. Its planner otherwise
+    // pulls the table up into the outer query, putting each column's expression (the
+    // trimmed codes, the reset links) in place of every use of it, so an item's codes
+    // were trimmed again at every counting rule and every matching condition.
+    QString apartado() const
+    {
+        return c.dialect().isPostgres() ? QStringLiteral(" offset 0") : QString();
+    }
+
     // The items of the products of one table read with their headers, for the branch
     // either as the item's (the links) or as the header's (the counts), up to the limit.
     QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
@@ -321,16 +345,16 @@ struct RecalculoSaldo::Impl {
                            "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
                            "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
-                           "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
+                           "and (m.filial = ? or c.filial = ?) and c.dtped < ?%5")
                 .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
-                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")));
+                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")), apartado());
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
                            "x.doramo, x.docab, case when %1 then 0 else x.qtbaixa end as qtbaixa, "
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
-                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
-                .arg(reinicia, itens);
+                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x%3")
+                .arg(reinicia, itens, apartado());
         const QString chave = chaveGrupo(QStringLiteral("case when r.papel = 1 then %1 else %2 end")
                                              .arg(pe.chaveCandidato, pe.chaveProcura));
         const QString papeis =
@@ -572,17 +596,31 @@ struct RecalculoSaldo::Impl {
             sets << QLatin1String(nomes[k]) + QStringLiteral(" = ") + v;
             muda << QStringLiteral("estoque.") + QLatin1String(nomes[k]) + difere + v;
         }
+        // On the server each row is found by the place its lock found it at, when every
+        // row of the batch has one.
+        QVariantList chaves = valores;
+        bool porLugar = c.dialect().isPostgres();
+        for (qsizetype i = 0; porLugar && i < chaves.size(); i += Colunas) {
+            const auto lugar = linhas.constFind(chaves.at(i).toString().toLower());
+            porLugar = lugar != linhas.cend();
+            if (porLugar)
+                chaves[i] = *lugar;
+        }
         const QString texto = QStringLiteral("update estoque set %1, dtatu = ?, atualizar = 'S'%2 from %3 where "
-                                             "estoque.nbook = v.column1 and estoque.filial = ? and (%4%5)")
+                                             "%6 and estoque.filial = ? and (%4%5)")
                                   .arg(sets.join(QStringLiteral(", ")), limpaMarcas, QStringLiteral("%1"),
-                                       muda.join(QStringLiteral(" or ")), marcasPresentes);
+                                       muda.join(QStringLiteral(" or ")), marcasPresentes,
+                                       porLugar ? QStringLiteral("estoque.ctid = v.column1")
+                                                : QStringLiteral("estoque.nbook = v.column1"));
         if (c.dialect().isPostgres()) {
             QVariantList p{agora()};
-            p << colunasEmMatrizes(valores, Colunas) << filial;
+            p << colunasEmMatrizes(porLugar ? chaves : valores, Colunas) << filial;
             QStringList colunas, matrizes;
             for (int k = 0; k < Colunas; ++k) {
                 colunas << QStringLiteral("column%1").arg(k + 1);
-                matrizes << (k == 0 ? QStringLiteral("cast(? as citext[])") : QStringLiteral("cast(? as integer[])"));
+                matrizes << (k > 0      ? QStringLiteral("cast(? as integer[])")
+                                 : porLugar ? QStringLiteral("cast(? as tid[])")
+                                            : QStringLiteral("cast(? as citext[])"));
             }
             c.exec(texto.arg(QStringLiteral("unnest(%1) as v(%2)")
                                  .arg(matrizes.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", ")))),
@@ -600,6 +638,69 @@ struct RecalculoSaldo::Impl {
             p << filial;
             c.exec(texto.arg(QStringLiteral("(values %1) as v").arg(QStringList(n, tupla).join(QLatin1Char(',')))), p);
         }
+    }
+
+    // The whole branch on the server, in the order of the products' first items: a
+    // product's first customer item (by its key, the order the items were written in),
+    // then for those without one its first supplier item, then the rest as listed. The
+    // items a shop writes together (an invoice, a day's sales) lie together on the
+    // table's pages, so the products of one batch read a few short runs of pages and
+    // their headers, where batches by code read a page for almost every item. Codes
+    // that differ only in case are one product to the server, as in the list. The
+    // products with more than `limite` items in either table go to `sozinhos`.
+    QStringList naOrdemDosItens(const QStringList& nbooks, int limite)
+    {
+        struct Posicao {
+            int tabela = 2;
+            qint64 nreg = 0;
+        };
+        QHash<QString, Posicao> posicoes;
+        posicoes.reserve(nbooks.size());
+        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg), count(*) from "
+                                               "movcli where filial = ? group by 2 union all select 1, cast(nbook as "
+                                               "text) collate \"C\", min(nreg), count(*) from movfor where filial = ? "
+                                               "group by 2"),
+                                {filial, filial});
+        while (q.next()) {
+            const Posicao p{q.value(0).toInt(), q.value(2).toLongLong()};
+            const QString n = q.value(1).toString().trimmed().toLower();
+            Posicao& atual = posicoes[n];
+            if (p.tabela < atual.tabela || (p.tabela == atual.tabela && p.nreg < atual.nreg))
+                atual = p;
+            if (q.value(3).toLongLong() > limite)
+                sozinhos.insert(n);
+        }
+        q.finish();
+        struct Ordem {
+            Posicao p;
+            int indice;
+        };
+        std::vector<Ordem> ordem;
+        ordem.reserve(nbooks.size());
+        for (int i = 0; i < nbooks.size(); ++i)
+            ordem.push_back({posicoes.value(nbooks[i].toLower()), i});
+        std::sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
+            if (a.p.tabela != b.p.tabela)
+                return a.p.tabela < b.p.tabela;
+            return a.p.tabela < 2 && a.p.nreg != b.p.nreg ? a.p.nreg < b.p.nreg : a.indice < b.indice;
+        });
+        QStringList r;
+        r.reserve(nbooks.size());
+        for (const Ordem& o : ordem)
+            r << nbooks[o.indice];
+        return r;
+    }
+
+    // The file engine's products with more than `limite` items in either table, counted
+    // on the tables' product indexes alone (every branch: a batch is only split there).
+    void separaGrandes(int limite)
+    {
+        QSqlQuery& q = c.select(QStringLiteral("select nbook from movcli group by nbook having count(*) > ? union "
+                                               "select nbook from movfor group by nbook having count(*) > ?"),
+                                {limite, limite});
+        while (q.next())
+            sozinhos.insert(q.value(0).toString().trimmed().toLower());
+        q.finish();
     }
 
     // The open part of a family's items whose header is of the branch, all dates.
@@ -647,6 +748,8 @@ RecalculoSaldo::RecalculoSaldo(db::Connection& conexao, const QString& filial, c
     : d_(std::make_unique<Impl>(conexao, filial, fimMovimento))
 {
     d_->dono = this;
+    if (conexao.dialect().isPostgres())
+        produtosPorTransacao = 400;
 }
 
 RecalculoSaldo::~RecalculoSaldo() = default;
@@ -735,18 +838,34 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
+    const bool geral = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1;
+    d_->sozinhos.clear();
+    QStringList lista = produtos;
+    if (geral && d_->c.dialect().isPostgres())
+        lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
+    else if (geral)
+        d_->separaGrandes(itensParaSozinho);
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
         if (aoTerminarProduto)
             aoTerminarProduto(feitos, nbook);
     };
-    for (int i = 0; i < produtos.size(); i += lote) {
+    for (int i = 0; i < lista.size();) {
         if (interromper && interromper()) {
             r.interrompido = true;
             break;
         }
-        const QStringList parte = produtos.mid(i, lote);
+        // Up to a batch of products, a product of many items on its own.
+        QStringList parte;
+        while (i < lista.size() && parte.size() < lote) {
+            const bool sozinho = !d_->sozinhos.isEmpty() && d_->sozinhos.contains(lista.at(i).toLower());
+            if (sozinho && !parte.isEmpty())
+                break;
+            parte << lista.at(i++);
+            if (sozinho)
+                break;
+        }
         if (parte.size() > 1) {
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });

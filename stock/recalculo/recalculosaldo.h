@@ -68,15 +68,23 @@ public:
     void recalcula(RotinaRecalculo rotina, const QString& nbook);
 
     // The general rebuild takes this many products a transaction: their rows are held
-    // together for the few milliseconds the batch takes. A batch that fails is rolled
-    // back and its products are rebuilt one a transaction, so only a product that
-    // fails on its own is left as it was.
+    // together for the tenth of a second or so the batch takes. A batch that fails is
+    // rolled back and its products are rebuilt one a transaction, so only a product
+    // that fails on its own is left as it was. The file engine holds its whole file for
+    // a transaction, so there a batch is smaller; on the server a batch's fixed cost
+    // (its statements, its round trips) is shared by more products.
     int produtosPorTransacao = 100;
     // The list given to `executa` is every product of the branch in code order (the
     // general mode over everything): on the file engine a batch is then read by the
     // range from its first code to its last, one index range a table instead of one
     // probe per product. What the range holds beyond the batch is read and left alone.
+    // On the server the batches are taken in the order of the products' first items
+    // instead, so each batch reads a few short runs of the item tables' pages.
     bool todaAFilial = false;
+    // In a run over the whole branch, a product with more items than this in the
+    // customer or the supplier table is rebuilt in a transaction of its own: a batch
+    // holding it would hold its neighbours' rows for as long as its many items take.
+    int itensParaSozinho = 2000;
 
     // Every product in order; a failure is noted and the run goes on with the next.
     ResultadoRecalculo executa(const QStringList& produtos, RotinaRecalculo rotina);

@@ -303,6 +303,15 @@ TEST_P(RecalculoSaldoTest, AMissingRowIsCreated)
         recalcula(r);
         EXPECT_EQ(conta("select count(*) from estoque"), 1);
     }
+    // In a batch beside a product whose row is there: both rows written.
+    exec("delete from estoque");
+    produto(QStringLiteral("000002"));
+    item("movcli", cabecalho("2", "S", "C00001"), "000002", 3, "R");
+    exec("insert into estoque (nbook, filial, disp) values ('000002', '001', 40)");
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    ASSERT_EQ(rec.executa({P1, QStringLiteral("000002")}, R::Saldo).falhas, QStringList());
+    EXPECT_EQ(linha(P1).disp, -2);
+    EXPECT_EQ(linha(QStringLiteral("000002")).disp, -3);
 }
 
 // A batch writes only the rows it changes: a row already right keeps its time and its
@@ -502,6 +511,9 @@ TEST_P(RecalculoSaldoTest, ABatchLeavesWhatEachProductRebuiltAloneLeaves)
         RecalculoSaldo lotes(conn(), QStringLiteral("001"), hoje_);
         lotes.produtosPorTransacao = 5;
         lotes.todaAFilial = faixa;
+        // Over the whole branch the products of more than three items in a table go
+        // alone, between batches of the others.
+        lotes.itensParaSozinho = 3;
         ASSERT_EQ(lotes.executa(produtos, R::Saldo).falhas, QStringList());
         const auto obtidos = elos();
         for (size_t t = 0; t < std::size(tabelas); ++t) {

@@ -3,6 +3,7 @@
 #include "core/sistema/principal.h"
 #include "platform/base/installsettings.h"
 #include "platform/testing/scriptedui.h"
+#include "stock/recalculo/recalculosaldo.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/recalculo/tests/recalculotest.h"
 #include "stock/recalculo/tfrmrsdlv.h"
@@ -203,10 +204,12 @@ TEST_P(TelaRecalculoTest, TheGeneralModeRebuildsEveryRowAndDeletesNone)
 }
 
 // "&Sair" during a run asks, and Yes stops it after the products in course (a
-// transaction takes up to 100 of them).
+// transaction takes the engine's batch of them).
 TEST_P(TelaRecalculoTest, SairStopsARunBetweenProducts)
 {
-    for (int p = 1; p <= 150; ++p) {
+    const int lote = nvx::stock::RecalculoSaldo(conn(), QStringLiteral("001"), hoje_).produtosPorTransacao;
+    const int total = lote + 50;
+    for (int p = 1; p <= total; ++p) {
         if (p > 4)
             produto(cod(p));
         vendido(p);
@@ -224,10 +227,11 @@ TEST_P(TelaRecalculoTest, SairStopsARunBetweenProducts)
     f.BtnOK->click();
     EXPECT_TRUE(perguntas().contains(
         QStringLiteral("Interromper o recálculo? Os produtos já recalculados ficam gravados.")));
-    EXPECT_TRUE(ui_.lastText().startsWith(QStringLiteral("Recálculo interrompido: 100 de 150"))) << ui_.lastText().toStdString();
+    EXPECT_TRUE(ui_.lastText().startsWith(QStringLiteral("Recálculo interrompido: %1 de %2").arg(lote).arg(total)))
+        << ui_.lastText().toStdString();
     EXPECT_EQ(linha(cod(1)).disp, -2);
-    EXPECT_EQ(linha(cod(100)).disp, -2);
-    EXPECT_EQ(linha(cod(101)).disp, 40);
+    EXPECT_EQ(linha(cod(lote)).disp, -2);
+    EXPECT_EQ(linha(cod(lote + 1)).disp, 40);
     EXPECT_FALSE(f.rodando());
     EXPECT_TRUE(f.BtnOK->isEnabled());
 }
