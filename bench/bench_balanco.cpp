@@ -166,6 +166,10 @@ void mede(db::Backend backend)
         cru.next();
         cru.exec(QStringLiteral("select sum(lj), sum(dep) from ctg where filial = '001'"));
         cru.next();
+        // Left open, the statement would keep the file engine's write-ahead log from
+        // starting over for the rest of the run: every later write would grow it and
+        // every later read would look its pages up there.
+        cru.finish();
     });
     std::printf("%s figuras do balanço: %.1f ms (loja %lld/%lld, depósito %lld/%lld), as duas somas no driver %.1f ms; meta 1 s: %s\n",
                 motor, hub, qlonglong(f.estoqueLoja), qlonglong(f.contagemLoja), qlonglong(f.estoqueDeposito),

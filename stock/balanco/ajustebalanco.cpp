@@ -8,6 +8,7 @@
 #include "stock/estoque/linhaestoque.h"
 #include "stock/lancamento/lancamentoestoque.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <vector>
 
@@ -54,25 +55,36 @@ SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, boo
 {
     const EstadoBalanco estado = LeEstadoBalanco(conn, filial);
     const bool pg = conn.dialect().isPostgres();
+    // The publishers' short names are read once rather than looked up for every row
+    // (keyed as the case-blind codes compare).
+    QHash<QString, QString> editoras;
+    {
+        QSqlQuery& q = conn.select(QStringLiteral("select codigo, shortn from editoras"));
+        while (q.next()) {
+            const QString codigo = q.value(0).toString().toCaseFolded();
+            if (!editoras.contains(codigo))
+                editoras.insert(codigo, q.value(1).isNull() ? QString() : q.value(1).toString());
+        }
+        q.finish();
+    }
     const SelecaoSql sql = SqlSelecaoBalanco(estado, filial, deposito, folha, pg,
                                              QStringLiteral("l.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, "
-                                                            "coalesce({S}, 0), coalesce({C}, 0), (select ed.shortn from "
-                                                            "editoras ed where ed.codigo = l.publisher)"));
+                                                            "coalesce({S}, 0), coalesce({C}, 0), l.publisher, e.nbook is null"));
     SelecaoBalanco r;
-    const auto le = [&](ConsultaBalanco consulta, const QString& ordem, bool semLinha) {
+    const auto le = [&](ConsultaBalanco consulta, const QString& ordem) {
         consulta.sql += ordem;
         QSqlQuery& q = consulta.abre(conn);
         while (q.next())
             r.linhas << LinhaBalanco{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                      q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
-                                     q.value(8).isNull() ? QString() : q.value(8).toString(), q.value(6).toInt(),
-                                     q.value(7).toInt(), semLinha};
+                                     q.value(8).isNull() ? QString() : editoras.value(q.value(8).toString().toCaseFolded()),
+                                     q.value(6).toInt(), q.value(7).toInt(), q.value(9).toBool()};
         q.finish();
     };
     // On PostgreSQL the stock rows read are locked in code order by the read itself;
     // the file engine holds the whole database for the transaction already.
-    le(sql.diferencas, QStringLiteral(" order by 1") + (trava && pg ? QStringLiteral(" for update of e") : QString()), false);
-    le(sql.contadosSemLinha, QStringLiteral(" order by g.nbook"), true);
+    le(sql.porEstoque, QStringLiteral(" order by 1") + (trava && pg ? QStringLiteral(" for update of e") : QString()));
+    le(sql.porContagem, QStringLiteral(" order by g.nbook"));
     // Counted products outside the kind: listed, left alone.
     ConsultaBalanco fora;
     fora.params.insert(QStringLiteral("filial"), filial);
@@ -125,8 +137,8 @@ ResultadoBalanco AjusteBal(db::Connection& conn, bool deposito, int folha,
         desce = {cab("C", "S", QString(), 0), cab("A", "E", dp, -1)};
     }
     // Headers only for the side that gets items, numbered in the order above; then the
-    // items of every header in one walk by product code, over the stock rows in the
-    // order they were locked and read.
+    // items of every header in one walk over the rows in the order they were read
+    // (each part by product code; on PostgreSQL the order the stock rows were locked).
     for (auto* lado : {&sobe, &desce})
         for (Cabecalho& c : *lado)
             if (lado == &sobe ? sobem : descem) {

@@ -36,39 +36,39 @@ SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial,
     QString lista = colunas;
     lista.replace(QStringLiteral("{S}"), s).replace(QStringLiteral("{C}"), c);
     SelecaoSql r;
-    const QString juncoes = QStringLiteral("from estoque e join livros l on l.nbook = e.nbook "
-                                           "left join ctg g on g.nbook = e.nbook and g.filial = e.filial")
-                            + juncao;
     if (postgres) {
-        r.diferencas = {QStringLiteral("select %1 %2 where e.filial = :filial and %3 and coalesce(%4, 0) <> coalesce(%5, 0)")
-                            .arg(lista, juncoes, tipo, s, c),
+        // One statement over the stock rows, which can lock them; then the counted
+        // products without a row, led by the counts.
+        r.porEstoque = {QStringLiteral("select %1 from estoque e join livros l on l.nbook = e.nbook left join ctg g on "
+                                       "g.nbook = e.nbook and g.filial = e.filial%2 where e.filial = :filial and %3 "
+                                       "and coalesce(%4, 0) <> coalesce(%5, 0)")
+                            .arg(lista, juncao, tipo, s, c),
                         params};
-    } else {
-        // The same rows in two parts, each led by the table it filters ("cross join"
-        // keeps the file engine's join order): the stock rows with stock, then the
-        // counted rows without. Led by the products, the file engine read the whole
-        // product table in code order. The stock rows are read whole: the quantity is
-        // tested before the branch, whose case-blind comparison (through the engine's
-        // text conversion) would otherwise be paid on every row, and the count is
-        // compared before the product is looked up, so only the rows that differ are.
-        r.diferencas = {QStringLiteral("select %1 from estoque e left join ctg g on g.nbook = e.nbook and "
-                                       "g.filial = e.filial cross join livros l on l.nbook = e.nbook%6 "
-                                       "where coalesce(%4, 0) <> 0 and e.filial = :filial and %3 "
-                                       "and coalesce(%4, 0) <> coalesce(%5, 0) union all "
-                                       "select %1 from ctg g cross join estoque e on e.nbook = g.nbook and e.filial = g.filial "
-                                       "cross join livros l on l.nbook = e.nbook%6 where g.filial = :filial "
-                                       "and coalesce(%5, 0) <> 0 and coalesce(%4, 0) = 0 and %3")
-                            .arg(lista, tipo, s, c, juncao),
-                        params};
+        r.porContagem = {QStringLiteral("select %1 from ctg g left join estoque e on e.nbook = g.nbook and e.filial = "
+                                        "g.filial join livros l on l.nbook = g.nbook%2 where g.filial = :filial and %3 > 0 "
+                                        "and %4 and e.nbook is null")
+                             .arg(lista, juncao, c, tipo),
+                         params};
+        return r;
     }
-    // The stock row is looked for before the product, so that only the counted rows
-    // without one look their product up ("cross join" keeps that order on the file engine).
-    r.contadosSemLinha = {QStringLiteral("select %1 from ctg g left join estoque e on e.nbook = g.nbook and e.filial = "
-                                         "g.filial %5 livros l on l.nbook = g.nbook%2 "
-                                         "where g.filial = :filial and %3 > 0 and %4 and e.nbook is null")
-                              .arg(lista, juncao, c, tipo,
-                                   postgres ? QStringLiteral("join") : QStringLiteral("cross join")),
-                          params};
+    // The file engine has no index on the stock quantities: the counted products are
+    // led by the counts (far fewer than the stock rows) and reach their stock rows by
+    // key, with or without a row; only the stock rows that hold stock and have no
+    // count row are found by walking the stock rows, their quantity tested before
+    // the branch (whose case-blind comparison costs more) and the count row looked
+    // for in its index alone. "cross join" keeps that join order.
+    r.porContagem = {QStringLiteral("select %1 from ctg g left join estoque e on e.nbook = g.nbook and e.filial = g.filial "
+                                    "cross join livros l on l.nbook = g.nbook%2 where g.filial = :filial "
+                                    "and coalesce(%3, 0) <> coalesce(%4, 0) and (e.nbook is not null or %3 > 0) and %5")
+                         .arg(lista, juncao, c, s, tipo),
+                     params};
+    QString semContagem = colunas;
+    semContagem.replace(QStringLiteral("{S}"), s).replace(QStringLiteral("{C}"), QStringLiteral("null"));
+    r.porEstoque = {QStringLiteral("select %1 from estoque e cross join livros l on l.nbook = e.nbook%2 "
+                                   "where %3 <> 0 and e.filial = :filial and %4 and not exists (select 1 from ctg g "
+                                   "where g.nbook = e.nbook and g.filial = e.filial)")
+                        .arg(semContagem, juncao, s, tipo),
+                    params};
     return r;
 }
 

@@ -44,9 +44,9 @@ void AbreRelatorioBalanco(db::Query& q, const QString& filial, bool deposito, Re
         const SelecaoSql s = SqlSelecaoBalanco(estado, filial, deposito, relatorio == RelatorioBalanco::EstoqueFolha1 ? 1 : 2,
                                                q.connection()->dialect().isPostgres(),
                                                QStringLiteral("l.nbook, {S} as pos1, {C} as pos2, ") + kProduto, kEditora);
-        consulta.sql = QStringLiteral("select * from (") + s.diferencas.sql + QStringLiteral(" union all ")
-                       + s.contadosSemLinha.sql + QStringLiteral(") x") + ordem;
-        consulta.params = s.diferencas.params;
+        consulta.sql = QStringLiteral("select * from (") + s.porEstoque.sql + QStringLiteral(" union all ")
+                       + s.porContagem.sql + QStringLiteral(") x") + ordem;
+        consulta.params = s.porEstoque.params;
         break;
     }
     case RelatorioBalanco::Contagem1:

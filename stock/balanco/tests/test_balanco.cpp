@@ -37,11 +37,16 @@ TEST_P(BalancoTest, TheShopIsSetToTheSheetAndASecondRunFindsNothing)
     conta_(4, false, 2, 9); // the other sheet is not read
     estoque(6, 0);
     conta_(6, false, 1, 1);
+    estoque(5, 5);
+    conta_(5, true, 1, 2); // counted in the deposit only: out 5
     exec("insert into cliforn (codigo, tipo, nome, shortn) values ('ED1', 'F', 'EDITORA UM', 'UM')");
+    exec("insert into cliforn (codigo, tipo, nome, shortn) values ('ed2', 'F', 'EDITORA DOIS', 'DOIS')");
     const auto r = nvx::stock::AjusteBal(conn(), false, 1);
-    EXPECT_EQ(headers(), QStringLiteral("BE%1:3 CS%1:1").arg(f_));
+    EXPECT_EQ(headers(), QStringLiteral("BE%1:3 CS%1:2").arg(f_));
     EXPECT_EQ(r.npeds.size(), 2);
-    EXPECT_EQ(r.itens, 4);
+    EXPECT_EQ(r.itens, 5);
+    EXPECT_EQ(col("disp", 5), 0);
+    EXPECT_EQ(col("dp", 5), 0);
     EXPECT_EQ(col("disp", 1), 0);
     EXPECT_EQ(col("disp", 2), 2);
     EXPECT_EQ(col("disp", 3), 4);
@@ -53,6 +58,8 @@ TEST_P(BalancoTest, TheShopIsSetToTheSheetAndASecondRunFindsNothing)
     EXPECT_DOUBLE_EQ(scalar("select vlped from ctr where op = 'B'").toDouble(), 5 * 10 + 4 * 10 + 50.0);
     // Each item carries its publisher's short name, entries and exits alike.
     EXPECT_EQ(conta("select count(*) from movfil where shortn = 'UM'"), 4);
+    // Publisher codes compare case-blind, as everywhere.
+    EXPECT_EQ(scalar("select shortn from movfil where nbook = ?", {cod(5)}).toString(), QStringLiteral("DOIS"));
 
     const auto segunda = nvx::stock::AjusteBal(conn(), false, 1);
     EXPECT_TRUE(segunda.npeds.isEmpty());
