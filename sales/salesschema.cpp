@@ -163,6 +163,9 @@ void registerSchema(db::Schema& schema)
         .index("DTPED", {"DTPED"})
         // The sales reports read one branch's operations over a period.
         .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
+        // ... and the year-long sums per product pick the operations they count from
+        // the index alone, never the wide header row.
+        .index("FILIAL_DTPED_OP_BX", {"FILIAL", "DTPED", "OP", "BX"})
         // The analyses of one kind of operation at a branch (purchases, the last sale
         // of each product) read its headers alone.
         .index("FILIAL_OP_DTPED", {"FILIAL", "OP", "DTPED"})
@@ -262,11 +265,14 @@ void registerSchema(db::Schema& schema)
 
     // Items of customer operations; the sales reports sum each order's products, the
     // salespeople's sales summary each order's quantity (read from the index alone).
+    // The year-long sums per product or customer read each order's product,
+    // quantity and prices from NPED_SOMAS alone, never the wide item row.
     itensDeOperacao(schema, "MOVCLI")
         .text("BAIXA", 1)
         .real("COMISSAOVD")
         .index("NPED_NBOOK", {"NPED", "NBOOK"})
-        .index("NPED_QTDE", {"NPED", "QTDE"});
+        .index("NPED_QTDE", {"NPED", "QTDE"})
+        .index("NPED_SOMAS", {"NPED", "NBOOK", "QTDE", "PRUNIT", "PRLISTA"});
 
     // Items of branch operations (transfers).
     itensDeOperacao(schema, "MOVFIL").text("BAIXA", 1);

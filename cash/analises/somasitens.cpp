@@ -5,37 +5,66 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <cstring>
 
 namespace nvx::cash {
 
 namespace {
 
-// A key as the codes compare, without case: ASCII letters in lower case in `curta`
-// when it fits and is plain ASCII, else folded in `longa`.
-QByteArray ChaveNormal(std::string_view bytes, char (&curta)[32], QByteArray& longa)
+// `bytes` as a short key (see SomasPorChave::Curta); false when it is too long or
+// not plain ASCII.
+bool ChaveCurta(std::string_view bytes, SomasPorChave::Curta& k)
 {
-    if (bytes.size() <= sizeof curta) {
-        bool ascii = true;
-        for (size_t i = 0; i < bytes.size() && ascii; ++i) {
-            const auto ch = static_cast<unsigned char>(bytes[i]);
-            ascii = ch < 0x80;
-            curta[i] = char(unsigned(ch) - unsigned('A') < 26u ? ch + ('a' - 'A') : ch);
-        }
-        if (ascii)
-            return QByteArray::fromRawData(curta, qsizetype(bytes.size()));
+    if (bytes.size() > 23)
+        return false;
+    char b[24] = {};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(bytes[i]);
+        if (ch >= 0x80)
+            return false;
+        b[i] = char(unsigned(ch) - unsigned('A') < 26u ? ch + ('a' - 'A') : ch);
     }
-    longa = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toCaseFolded().toUtf8();
-    return longa;
+    b[23] = char(bytes.size());
+    std::memcpy(k.p, b, sizeof b);
+    return true;
+}
+
+// Any other key folded without case.
+QByteArray ChaveLonga(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toCaseFolded().toUtf8();
+}
+
+size_t Espalha(const SomasPorChave::Curta& k)
+{
+    quint64 h = k.p[0] * 0x9E3779B97F4A7C15ull ^ k.p[1] * 0xC2B2AE3D27D4EB4Full ^ k.p[2] * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return size_t(h ^ (h >> 29));
 }
 
 } // namespace
 
+size_t SomasPorChave::lugar(const Curta& k) const
+{
+    const size_t mascara = tabela_.size() - 1;
+    size_t i = Espalha(k) & mascara;
+    while (tabela_[i].indice >= 0 && !(tabela_[i].chave == k))
+        i = (i + 1) & mascara;
+    return i;
+}
+
 int SomasPorChave::procura(std::string_view bytes) const
 {
-    char curta[32];
-    QByteArray longa;
-    const auto it = indice_.constFind(ChaveNormal(bytes, curta, longa));
-    return it == indice_.constEnd() ? -1 : *it;
+    Curta k;
+    if (ChaveCurta(bytes, k)) {
+        if (tabela_.empty())
+            return -1;
+        return tabela_[lugar(k)].indice;
+    }
+    const auto it = longas_.constFind(ChaveLonga(bytes));
+    return it == longas_.constEnd() ? -1 : *it;
 }
 
 int SomasPorChave::indice(const QString& chave) const
@@ -44,20 +73,38 @@ int SomasPorChave::indice(const QString& chave) const
     return procura(std::string_view(b.constData(), size_t(b.size())));
 }
 
+int SomasPorChave::novaChave(std::string_view bytes)
+{
+    const int novo = int(somas_.size());
+    Curta k;
+    if (ChaveCurta(bytes, k)) {
+        if (2 * (somas_.size() + 1) > tabela_.size()) {
+            std::vector<Lugar> antiga = std::move(tabela_);
+            tabela_.assign(std::max<size_t>(1024, antiga.size() * 2), Lugar());
+            for (const Lugar& l : antiga)
+                if (l.indice >= 0)
+                    tabela_[lugar(l.chave)] = l;
+        }
+        Lugar& l = tabela_[lugar(k)];
+        if (l.indice >= 0)
+            return l.indice;
+        l = Lugar{k, novo};
+    } else {
+        const QByteArray longa = ChaveLonga(bytes);
+        if (const auto it = longas_.constFind(longa); it != longas_.constEnd())
+            return *it;
+        longas_.insert(longa, novo);
+    }
+    chaves_ << QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    somas_.emplace_back();
+    return novo;
+}
+
 void SomasPorChave::soma(std::string_view bytes, qint64 qtde, Currency lista, Currency vendas)
 {
     if (ultimoIndice_ < 0 || bytes != ultima_) {
         ultima_.assign(bytes);
-        char curta[32];
-        QByteArray longa;
-        const QByteArray k = ChaveNormal(bytes, curta, longa);
-        auto it = indice_.constFind(k);
-        if (it == indice_.constEnd()) {
-            it = indice_.insert(QByteArray(k.constData(), k.size()), int(somas_.size()));
-            chaves_ << QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-            somas_.emplace_back();
-        }
-        ultimoIndice_ = *it;
+        ultimoIndice_ = novaChave(bytes);
     }
     SomaItens& s = somas_[size_t(ultimoIndice_)];
     s.qtde += qtde;

@@ -40,11 +40,27 @@ public:
     // Adds to the sums of the key held in `bytes` (UTF-8).
     void soma(std::string_view bytes, qint64 qtde, Currency lista, Currency vendas);
 
+    // A key of up to 23 plain ASCII bytes, its letters in lower case, held in place
+    // with its length in the last byte: found in the table below with one memory
+    // read, where a year's items look their product up over a million times.
+    struct Curta {
+        quint64 p[3] = {0, 0, 0};
+        bool operator==(const Curta& o) const { return p[0] == o.p[0] && p[1] == o.p[1] && p[2] == o.p[2]; }
+    };
+
 private:
     int procura(std::string_view bytes) const;
+    int novaChave(std::string_view bytes);
+    // The slot of `k` in `tabela_`: its own, or the empty one where it would go.
+    size_t lugar(const Curta& k) const;
     QStringList chaves_;
     std::vector<SomaItens> somas_;
-    QHash<QByteArray, int> indice_; // by the key with its ASCII letters in lower case
+    struct Lugar {
+        Curta chave;
+        int indice = -1; // -1: empty
+    };
+    std::vector<Lugar> tabela_;     // open addressing, a power of two, at most half full
+    QHash<QByteArray, int> longas_; // the other keys, folded without case
     std::string ultima_;            // the last key read: the items of one order come together
     int ultimoIndice_ = -1;
 };
