@@ -160,7 +160,11 @@ QString FonteChaves(const db::Dialect& dialect)
 
 QString ValorChaves(const QStringList& chaves)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(chaves)).toJson(QJsonDocument::Compact));
+    // In the order of the codes: the registry rows are then found page after page
+    // instead of all over the table.
+    QStringList ordem = chaves;
+    ordem.sort();
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ordem)).toJson(QJsonDocument::Compact));
 }
 
 } // namespace nvx::cash

@@ -71,8 +71,9 @@ private:
 SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, const QString& chave,
                                 const char* itens = "MOVCLI");
 
-// The rows of a list of keys bound as one parameter ":CHAVES" (ValorChaves): a table
-// "J" of one column "CHAVE", compared without case as the codes are.
+// The rows of a list of keys bound as one parameter ":CHAVES" (ValorChaves, which
+// lists them in order): a table "J" of one column "CHAVE", compared without case as
+// the codes are.
 QString FonteChaves(const db::Dialect& dialect);
 QString ValorChaves(const QStringList& chaves);
 
