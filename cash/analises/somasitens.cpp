@@ -133,7 +133,8 @@ SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, c
         conn, sql, ctr.valoresPara(sql),
         [agrupa](const db::ForwardRow& l, Lida& x) {
             const QByteArrayView b = l.bytes(0);
-            x.nula = b.isNull();
+            // SQLite hands a null text as no bytes at all; PostgreSQL as an empty one.
+            x.nula = b.isNull() || (agrupa && l.isNull(0));
             x.chave.assign(b.data(), size_t(b.size()));
             x.qtde = l.integer(1);
             x.lista = Currency::fromDouble(l.number(2));
