@@ -3,8 +3,10 @@
 // sales benchmarks plus 100,000 purchase rows; sizes scaled by NVX_BENCH_OPERACOES),
 // on SQLite and, when the test server is configured, PostgreSQL, in one run. Each
 // report, read and laid out in its report form, is timed as the median of a few runs
-// beside its statements straight through the driver with every value read. Goal: each
-// within 1.5 times its baseline and, on SQLite, under 2 s.
+// beside its statements straight through the driver with every value read: the
+// reports that sum a year's items per product in the program on SQLite are timed
+// against the one grouped statement the engine would run for them. Goal: each within
+// 1.5 times its baseline and, on SQLite, under 2 s.
 #include "bench/basebench.h"
 #include "bench/basevendas.h"
 #include "bench/driverfiltro.h"

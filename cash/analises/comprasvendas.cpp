@@ -1,11 +1,12 @@
 #include "cash/analises/comprasvendas.h"
 
+#include "cash/analises/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 
 namespace nvx::cash {
 
@@ -14,18 +15,31 @@ double PercentualCompraVenda(Currency compra, Currency venda)
     return positivo(compra) ? (venda.toDouble() / compra.toDouble() - 1) * 100 : 100.0;
 }
 
+namespace {
+
+// The product's texts and its group's supplier name per product of `fonte` (whose
+// product code is `chave`), with `somas` after them, of one group when `codigo` is
+// given.
+QString SqlProdutosCompraVenda(const QString& fonte, const QString& chave, const QString& somas, bool porEditora,
+                               const QString& codigo)
+{
+    const QString coluna = porEditora ? QStringLiteral("LV.PUBLISHER") : QStringLiteral("LV.SUPPLIER");
+    return QStringLiteral("SELECT ") + chave + QStringLiteral(", ") + coluna +
+           QStringLiteral(", FF.NOME, LV.ISBN1, LV.AUTHOR, LV.TITLE") + somas + QStringLiteral(" FROM ") + fonte +
+           QStringLiteral(" INNER JOIN LIVROS LV ON LV.NBOOK = ") + chave +
+           (codigo.isEmpty() ? QString() : QStringLiteral(" AND ") + coluna + QStringLiteral(" = :CV_CODIGO")) +
+           QStringLiteral(" LEFT JOIN CLIFORN FF ON FF.CODIGO = ") + coluna + QStringLiteral(" AND FF.TIPO = 'F'");
+}
+
+} // namespace
+
 FragmentoSql ComandoComprasVendas(const CriteriosVendas& criterios, bool compras, bool porEditora, const QString& codigo)
 {
     FragmentoSql w =
         FiltroVendas(compras ? TipoFiltroVendas::PvdCompras : TipoFiltroVendas::PvdVendas, criterios).operacoes();
-    const QString coluna = porEditora ? QStringLiteral("LV.PUBLISHER") : QStringLiteral("LV.SUPPLIER");
-    // One side's sums per product with the product's texts and its group's supplier name.
-    w.sql = QStringLiteral("SELECT P.NBOOK, ") + coluna +
-            QStringLiteral(", FF.NOME, LV.ISBN1, LV.AUTHOR, LV.TITLE, P.QTDE, P.VENDAS FROM (") +
-            SqlSomasPorProduto(w, compras ? "MOVFOR" : "MOVCLI") +
-            QStringLiteral(") P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK") +
-            (codigo.isEmpty() ? QString() : QStringLiteral(" AND ") + coluna + QStringLiteral(" = :CV_CODIGO")) +
-            QStringLiteral(" LEFT JOIN CLIFORN FF ON FF.CODIGO = ") + coluna + QStringLiteral(" AND FF.TIPO = 'F'");
+    w.sql = SqlProdutosCompraVenda(QStringLiteral("(") + SqlSomasPorProduto(w, compras ? "MOVFOR" : "MOVCLI") +
+                                       QStringLiteral(") P"),
+                                   QStringLiteral("P.NBOOK"), QStringLiteral(", P.QTDE, P.VENDAS"), porEditora, codigo);
     w.valores.append({QStringLiteral("CV_CODIGO"), codigo});
     return w;
 }
@@ -33,44 +47,50 @@ FragmentoSql ComandoComprasVendas(const CriteriosVendas& criterios, bool compras
 std::vector<LinhaCompraVenda> comprasVendas(db::Connection& conn, const CriteriosVendas& criterios, bool porEditora,
                                             const QString& codigo, const PassoCompraVenda& passo)
 {
-    std::vector<LinhaCompraVenda> linhas;
-    QHash<QString, size_t> porProduto;
-    LeituraVendas leitura(conn);
-    int etapa = 0;
-    for (bool compras : {false, true}) {
-        ++etapa;
-        const FragmentoSql comando = ComandoComprasVendas(criterios, compras, porEditora, codigo);
-        QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
-        std::vector<LinhaCompraVenda> lidas;
-        while (q.next()) {
-            LinhaCompraVenda l;
-            l.nbook = q.value(0).toString().trimmed();
-            l.grupo = q.value(1).toString().trimmed();
-            l.nomeGrupo = q.value(2).toString().trimmed();
-            l.isbn = q.value(3).toString().trimmed();
-            l.titulo = q.value(4).toString().trimmed() + QStringLiteral(" - ") + q.value(5).toString().trimmed();
-            (compras ? l.qtCompra : l.qtVenda) = q.value(6).toInt();
-            (compras ? l.vlCompra : l.vlVenda) = Currency::fromDouble(q.value(7).toDouble());
-            lidas.push_back(l);
-        }
-        q.finish();
-        const int total = int(lidas.size());
+    const auto mostra = [&passo](int etapa, int feito, int total) {
         if (passo)
-            passo(etapa, 0, total);
-        int feito = 0;
-        for (LinhaCompraVenda& l : lidas) {
-            const auto it = porProduto.constFind(l.nbook);
-            if (it == porProduto.constEnd()) {
-                porProduto.insert(l.nbook, linhas.size());
-                linhas.push_back(std::move(l));
-            } else {
-                linhas[*it].qtCompra = l.qtCompra;
-                linhas[*it].vlCompra = l.vlCompra;
+            passo(etapa, feito, total);
+    };
+    LeituraVendas leitura(conn);
+    // Each side summed per product (each step shown with its products), then the
+    // texts of every product of either side read once, closing the second step.
+    const SomasPorChave vendas = SomaItensPorChave(
+        conn, FiltroVendas(TipoFiltroVendas::PvdVendas, criterios).operacoes(), QStringLiteral("MOV.NBOOK"), "MOVCLI");
+    mostra(1, 0, vendas.tamanho());
+    mostra(1, vendas.tamanho(), vendas.tamanho());
+    const SomasPorChave compras = SomaItensPorChave(
+        conn, FiltroVendas(TipoFiltroVendas::PvdCompras, criterios).operacoes(), QStringLiteral("MOV.NBOOK"), "MOVFOR");
+    mostra(2, 0, compras.tamanho());
+    QStringList produtos = vendas.chaves();
+    for (const QString& p : compras.chaves())
+        if (vendas.indice(p) < 0)
+            produtos << p;
+
+    std::vector<LinhaCompraVenda> linhas;
+    linhas.reserve(size_t(produtos.size()));
+    FragmentoSql w;
+    w.sql = SqlProdutosCompraVenda(FonteChaves(conn.dialect()), QStringLiteral("J.CHAVE"), QString(), porEditora, codigo);
+    w.valores = {{QStringLiteral("CHAVES"), ValorChaves(produtos)}, {QStringLiteral("CV_CODIGO"), codigo}};
+    if (!produtos.isEmpty())
+        db::readForward(conn, w.sql, w.valoresPara(w.sql), [&](const db::ForwardRow& r) {
+            LinhaCompraVenda l;
+            l.nbook = r.text(0);
+            l.grupo = r.text(1).trimmed();
+            l.nomeGrupo = r.text(2).trimmed();
+            l.isbn = r.text(3).trimmed();
+            l.titulo = r.text(4).trimmed() + QStringLiteral(" - ") + r.text(5).trimmed();
+            if (const int v = vendas.indice(l.nbook); v >= 0) {
+                l.qtVenda = int(vendas.soma(v).qtde);
+                l.vlVenda = vendas.soma(v).vendas;
             }
-            if (passo && (++feito % 500 == 0 || feito == total))
-                passo(etapa, feito, total);
-        }
-    }
+            if (const int c = compras.indice(l.nbook); c >= 0) {
+                l.qtCompra = int(compras.soma(c).qtde);
+                l.vlCompra = compras.soma(c).vendas;
+            }
+            l.nbook = l.nbook.trimmed();
+            linhas.push_back(std::move(l));
+        });
+    mostra(2, compras.tamanho(), compras.tamanho());
     std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaCompraVenda& a, const LinhaCompraVenda& b) {
         return std::tie(a.nomeGrupo, a.titulo, a.nbook) < std::tie(b.nomeGrupo, b.titulo, b.nbook);
     });

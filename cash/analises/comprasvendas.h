@@ -36,8 +36,9 @@ using PassoCompraVenda = std::function<void(int etapa, int feito, int total)>;
 
 // What the branch sold and bought over the period, product by product, grouped by
 // publisher (`porEditora`) or by supplier, of one publisher or supplier when
-// `codigo` is given; ordered by the group's name and the title. Two grouped
-// statements read in one snapshot and merged per product; nothing is written.
+// `codigo` is given; ordered by the group's name and the title. Each side summed
+// per product, merged in memory, then the products' texts read once; in one
+// snapshot, nothing written.
 std::vector<LinhaCompraVenda> comprasVendas(db::Connection& conn, const CriteriosVendas& criterios, bool porEditora,
                                             const QString& codigo, const PassoCompraVenda& passo = {});
 
