@@ -91,7 +91,8 @@ void abreItens(Query& q, const QString& sql, const QVariant& nped)
     q.open();
 }
 
-const QString kAberto = QStringLiteral(" and ((baixa is null) or (baixa='')) order by nbook");
+// Each product's items in the order they were entered, whatever index reads them.
+const QString kAberto = QStringLiteral(" and ((baixa is null) or (baixa='')) order by nbook, nreg");
 
 bool retornoCongresso()
 {
@@ -117,7 +118,7 @@ void PreencheAxExame(DataSet& cab)
                                                             : QStringLiteral("movfil");
         const bool retorno = retornoCongresso();
         const QString sql = retorno ? QString(QStringLiteral("select nreg,nbook,shortn,qtde,prunit,prlista,opant,nregant from ")
-                                              + tabela + QStringLiteral(" where (nped=:nped) order by nbook"))
+                                              + tabela + QStringLiteral(" where (nped=:nped) order by nbook, nreg"))
                                     : QString(QStringLiteral("select nreg,nbook,shortn,(qtde-coalesce(qtbaixa,0)) as qtde,"
                                                              "prunit,prlista,opant,nregant from ")
                                               + tabela + QStringLiteral(" where (nped=:nped)") + kAberto);
@@ -199,7 +200,7 @@ void PreencheAxReserva(DataSet& cab)
                                                 : QStringLiteral("pedfil"))
                   + QStringLiteral(" where (nped=:nped)") + kAberto;
         else
-            sql = colunas + QStringLiteral("orc where (nped=:nped) and (baixa='R') order by nbook");
+            sql = colunas + QStringLiteral("orc where (nped=:nped) and (baixa='R') order by nbook, nreg");
         abreItens(itens, sql, de(cab, "nped"));
         porProduto(itens, filial, [&](Query& it, const Produto& p) {
             ax.append();
