@@ -1,10 +1,9 @@
 #include "cash/analises/somasitens.h"
+#include "cash/analises/somanoprograma.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <cstring>
 
@@ -165,7 +164,7 @@ QString ValorChaves(const QStringList& chaves)
     // instead of all over the table.
     QStringList ordem = chaves;
     ordem.sort();
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ordem)).toJson(QJsonDocument::Compact));
+    return ValorDosCodigos(ordem);
 }
 
 } // namespace nvx::cash
