@@ -40,17 +40,10 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
         s.soma(l);
         // Each text put in its field's form once (an empty one unset), so that the
         // buffer takes the row as it is, with no insert, post or second check of it.
-        const QString textos[] = {l.vendedor.left(200), QString::number(l.nped),
-                                  l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")), l.operacao(),
-                                  l.nomeCliente.left(200), Bib::FormataNumero("###,##0", s.qtde),
-                                  dinheiroVendedor(s.lista),
-                                  TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
-                                  dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
-        QVariantList linha;
-        linha.reserve(std::size(textos));
-        for (const QString& v : textos)
-            linha.append(v.isEmpty() ? QVariant() : QVariant(v));
-        linhas_.appendInForm(std::move(linha));
+        linhas_.appendTexts({l.vendedor, QString::number(l.nped), l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")),
+                             l.operacao(), l.nomeCliente, Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista),
+                             TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
+                             dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)});
         if (!vendedor || *vendedor != l.vendedor) {
             vendedor = &l.vendedor;
             doVendedor = &porVendedor_[l.vendedor];

@@ -13,9 +13,10 @@ TFrmRRankcl::TFrmRRankcl(const RankingClientes& ranking, QWidget* parent) : TFrm
     for (const char* c : {"NUM", "VENDEDOR", "CGC", "COMIS", "VENDAS", "PERC"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
+    // A year's ranking has a line per customer: each goes in as its texts.
     for (const LinhaRankingCliente& l : ranking.linhas)
-        linhas_.appendRecord({QString::number(l.posicao), l.nome, l.cgc, Bib::FormataNumero("#,##0", l.qtde),
-                              TextoDinheiro(l.vendas), TextoPercentualRanking(l.percentual)});
+        linhas_.appendTexts({QString::number(l.posicao), l.nome, l.cgc, Bib::FormataNumero("#,##0", l.qtde),
+                             TextoDinheiro(l.vendas), TextoPercentualRanking(l.percentual)});
     linhas_.first();
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &SubTit);

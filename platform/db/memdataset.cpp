@@ -91,6 +91,18 @@ void MemDataSet::appendInForm(QVariantList&& values)
     addLoaded(std::move(values), {});
 }
 
+void MemDataSet::appendTexts(std::initializer_list<QString> texts)
+{
+    QVariantList linha;
+    linha.reserve(qsizetype(texts.size()));
+    int i = 0;
+    for (const QString& t : texts) {
+        linha.append(t.isEmpty() ? QVariant() : QVariant(t.left(field(i).size())));
+        ++i;
+    }
+    appendInForm(std::move(linha));
+}
+
 void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
                           const std::function<void(DataSet&)>& cadaLinha)
 {

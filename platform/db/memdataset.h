@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include "platform/db/dataset.h"
 
 namespace nvx::db {
@@ -42,6 +43,9 @@ public:
     // examined again: a reader that converts each column once, knowing its field, fills
     // its buffer so without a second pass over every value of every row.
     void appendInForm(QVariantList&& values);
+    // appendInForm for a row of text fields given in order: each text cut to its
+    // field's size, an empty one left unset (as a report's lines of formatted texts).
+    void appendTexts(std::initializer_list<QString> texts);
 
 protected:
     void doOpen() override;

@@ -326,6 +326,19 @@ TEST(MemDataSet, RowsInFormLandAsLoadedRows)
     EXPECT_THROW(emForma.appendInForm(QVariantList(8)), DbError);
 }
 
+// A row of texts: each cut to its field's size, an empty one unset.
+TEST(MemDataSet, TextsLandCutToTheirFieldsAndEmptyOnesUnset)
+{
+    MemDataSet ds;
+    ds.addField(QStringLiteral("A"), FieldType::String, 3);
+    ds.addField(QStringLiteral("B"), FieldType::String, 10);
+    ds.createDataSet();
+    ds.appendTexts({QStringLiteral("abcdef"), QString()});
+    ds.first();
+    EXPECT_EQ(ds[QStringLiteral("A")].value(), QVariant(QStringLiteral("abc")));
+    EXPECT_TRUE(ds[QStringLiteral("B")].isNull());
+}
+
 } // namespace
 
 // The stored date and time forms, read by position (as dates too), and the ones that are not dates;
