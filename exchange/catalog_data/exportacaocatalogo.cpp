@@ -198,24 +198,30 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
                                         " select * from m order by %4")
                              .arg(tabela, condicao, colunas, chaveSql);
             const int chave = PosicaoCampo(campos, g.chave), nome = PosicaoCampo(campos, g.nome);
-            // Read front to back through the engine's own client: a file carries many
-            // rows, each value taken by its place, which is its field's in the record.
-            QVariantList v(qsizetype(campos.size()));
+            // Read front to back through the engine's own client, on a thread of its own
+            // while this one makes the lines: a file carries many rows, each value taken
+            // by its place, which is its field's in the record.
+            const qsizetype colunasLidas = qsizetype(campos.size());
             std::vector<QString> descartados;
-            db::readForward(conexao_, sql, {}, [&](const db::ForwardRow& r) {
-                for (qsizetype i = 0; i < v.size(); ++i)
-                    v[i] = r.value(int(i));
-                QString codigo = v.at(chave).toString();
-                QString linha = g.monta(v);
-                if (linha.isEmpty()) {
-                    Avisos << QStringLiteral("O ítem ") + codigo + QStringLiteral(" ")
-                                  + v.at(nome).toString().trimmed() + QStringLiteral(" não será exportado. Verifique.");
-                    descartados.push_back(std::move(codigo));
-                    return;
-                }
-                linhas << std::move(linha);
-                codigos.push_back(std::move(codigo));
-            });
+            db::readForwardAhead<QVariantList>(
+                conexao_, sql, {},
+                [colunasLidas](const db::ForwardRow& r, QVariantList& v) {
+                    v.resize(colunasLidas);
+                    for (qsizetype i = 0; i < colunasLidas; ++i)
+                        v[i] = r.value(int(i));
+                },
+                [&](QVariantList& v) {
+                    QString codigo = v.at(chave).toString();
+                    QString linha = g.monta(v);
+                    if (linha.isEmpty()) {
+                        Avisos << QStringLiteral("O ítem ") + codigo + QStringLiteral(" ")
+                                      + v.at(nome).toString().trimmed() + QStringLiteral(" não será exportado. Verifique.");
+                        descartados.push_back(std::move(codigo));
+                        return;
+                    }
+                    linhas << std::move(linha);
+                    codigos.push_back(std::move(codigo));
+                });
             trocaMarcasCatalogo(conexao_, g, descartados, QStringLiteral("'S'"));
         };
         grupo(grupoFornecedores(), fornecedores, fornecedores_);
