@@ -1,5 +1,6 @@
 #include "cash/analises/somasitens.h"
 #include "cash/analises/somanoprograma.h"
+#include "cash/filtrovendas/somasporproduto.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
@@ -22,7 +23,7 @@ bool ChaveCurta(std::string_view bytes, SomasPorChave::Curta& k)
         const auto ch = static_cast<unsigned char>(bytes[i]);
         if (ch >= 0x80)
             return false;
-        b[i] = char(unsigned(ch) - unsigned('A') < 26u ? ch + ('a' - 'A') : ch);
+        b[i] = DobraAscii(ch);
     }
     b[23] = char(bytes.size());
     std::memcpy(k.p, b, sizeof b);
@@ -32,7 +33,7 @@ bool ChaveCurta(std::string_view bytes, SomasPorChave::Curta& k)
 // Any other key folded without case.
 QByteArray ChaveLonga(std::string_view bytes)
 {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toCaseFolded().toUtf8();
+    return ChaveCodigo(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 size_t Espalha(const SomasPorChave::Curta& k)

@@ -34,7 +34,7 @@ void chaveEm(QByteArrayView codigo, QByteArray& r)
             r = QString::fromUtf8(codigo).toCaseFolded().toUtf8();
             return;
         }
-        d[i] = char(u - unsigned('A') < 26u ? u + ('a' - 'A') : u);
+        d[i] = DobraAscii(u);
     }
 }
 
@@ -49,7 +49,7 @@ bool chaveCurta(QByteArrayView codigo, quint64& k)
         const auto u = static_cast<unsigned char>(codigo[i]);
         if (u >= 0x80)
             return false;
-        k |= quint64(u - unsigned('A') < 26u ? u + ('a' - 'A') : u) << (8 * i);
+        k |= quint64(static_cast<unsigned char>(DobraAscii(u))) << (8 * i);
     }
     return true;
 }
@@ -140,6 +140,16 @@ QStringList CodigosDe(const std::vector<SomaProduto>& somas)
     // In the order of the registry's keys, so that each batch reads neighbouring
     // pages instead of pages spread over the whole registry.
     r.sort(Qt::CaseInsensitive);
+    return r;
+}
+
+QHash<QByteArray, size_t> PosicoesPorCodigo(const std::vector<SomaProduto>& somas)
+{
+    QHash<QByteArray, size_t> r;
+    r.reserve(qsizetype(somas.size()));
+    for (size_t i = 0; i < somas.size(); ++i)
+        if (!somas[i].nulo)
+            r.insert(ChaveCodigo(somas[i].nbook), i);
     return r;
 }
 

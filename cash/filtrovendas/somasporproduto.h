@@ -7,6 +7,7 @@
 #include "platform/base/currency.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -38,6 +39,8 @@ bool SomaItensNoPrograma(const db::Connection& conn);
 // case-folded. Two codes with the same key are one product.
 QByteArray ChaveCodigo(QByteArrayView codigo);
 inline QByteArray ChaveCodigo(const QString& codigo) { return ChaveCodigo(QByteArrayView(codigo.toUtf8())); }
+// One ASCII byte of a code as ChaveCodigo has it: a capital letter in lower case.
+inline char DobraAscii(unsigned char u) { return char(u - unsigned('A') < 26u ? u + ('a' - 'A') : u); }
 
 // The items of MOVCLI of the headers `ctr` selects, read once front to back without
 // sorting and summed per product (the money in Currency, exactly), in the order the
@@ -53,5 +56,7 @@ void LePorCodigos(db::Connection& conn, const QString& sql, const QVariantList& 
 
 // The codes of `somas` that are not null, in order, for LePorCodigos.
 QStringList CodigosDe(const std::vector<SomaProduto>& somas);
+// The place in `somas` of each code that is not null, by its ChaveCodigo.
+QHash<QByteArray, size_t> PosicoesPorCodigo(const std::vector<SomaProduto>& somas);
 
 } // namespace nvx::cash

@@ -119,10 +119,7 @@ QString somenteProdutos(const FiltroVendas& filtro)
 std::vector<Posicao> produtosNoPrograma(db::Connection& conn, const FiltroVendas& filtro, OrdemRanking ordem)
 {
     const std::vector<SomaProduto> somas = SomaItensPorProduto(conn, filtro.ctr());
-    QHash<QByteArray, size_t> porCodigo;
-    for (size_t i = 0; i < somas.size(); ++i)
-        if (!somas[i].nulo)
-            porCodigo.insert(ChaveCodigo(somas[i].nbook), i);
+    const QHash<QByteArray, size_t> porCodigo = PosicoesPorCodigo(somas);
     std::vector<Posicao> r;
     r.reserve(somas.size());
     const QString sql = QStringLiteral("SELECT LV.NBOOK, LV.ISBN1, LV.AUTHOR, LV.TITLE, LV.EDITION, LV.PUBLISHER, ES.DISP"
@@ -176,10 +173,7 @@ std::vector<Posicao> produtosNoPrograma(db::Connection& conn, const FiltroVendas
 std::vector<Posicao> editorasNoPrograma(db::Connection& conn, const FiltroVendas& filtro, OrdemRanking ordem)
 {
     const std::vector<SomaProduto> somas = SomaItensPorProduto(conn, filtro.ctr());
-    QHash<QByteArray, size_t> porCodigo;
-    for (size_t i = 0; i < somas.size(); ++i)
-        if (!somas[i].nulo)
-            porCodigo.insert(ChaveCodigo(somas[i].nbook), i);
+    const QHash<QByteArray, size_t> porCodigo = PosicoesPorCodigo(somas);
     std::vector<Posicao> r;
     QHash<QByteArray, size_t> porEditora;
     qsizetype semEditora = -1; // the registry's products without a publisher add up apart
@@ -269,30 +263,28 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
     if (SomaItensNoPrograma(conn)) {
         std::vector<Posicao> todas = produtosNoPrograma(conn, filtro, ordem);
         fechaPosicoes(r, todas, posicoes);
-        r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
-        r.fecha(r.linhas);
-        return r;
+    } else {
+        const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
+        QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
+        while (q.next()) {
+            if (r.linhas.empty())
+                r.lePeriodo(q, 10);
+            LinhaRanking l;
+            l.posicao = int(r.linhas.size()) + 1;
+            l.codigo = texto(q, 0);
+            l.isbn = texto(q, 1);
+            l.autor = texto(q, 2);
+            l.titulo = texto(q, 3);
+            l.edicao = texto(q, 4);
+            l.editora = texto(q, 5);
+            l.nomeEditora = texto(q, 6);
+            l.disp = q.value(7).toInt();
+            l.qtde = q.value(8).toInt();
+            l.vendas = Currency::fromDouble(q.value(9).toDouble());
+            r.linhas.push_back(l);
+        }
+        q.finish();
     }
-    const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
-    QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
-    while (q.next()) {
-        if (r.linhas.empty())
-            r.lePeriodo(q, 10);
-        LinhaRanking l;
-        l.posicao = int(r.linhas.size()) + 1;
-        l.codigo = texto(q, 0);
-        l.isbn = texto(q, 1);
-        l.autor = texto(q, 2);
-        l.titulo = texto(q, 3);
-        l.edicao = texto(q, 4);
-        l.editora = texto(q, 5);
-        l.nomeEditora = texto(q, 6);
-        l.disp = q.value(7).toInt();
-        l.qtde = q.value(8).toInt();
-        l.vendas = Currency::fromDouble(q.value(9).toDouble());
-        r.linhas.push_back(l);
-    }
-    q.finish();
     r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
     r.fecha(r.linhas);
     return r;
@@ -306,24 +298,22 @@ Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, 
     if (SomaItensNoPrograma(conn)) {
         std::vector<Posicao> todas = editorasNoPrograma(conn, filtro, ordem);
         fechaPosicoes(r, todas, posicoes);
-        r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
-        r.fecha(r.linhas);
-        return r;
+    } else {
+        const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
+        QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
+        while (q.next()) {
+            if (r.linhas.empty())
+                r.lePeriodo(q, 4);
+            LinhaRanking l;
+            l.posicao = int(r.linhas.size()) + 1;
+            l.codigo = l.editora = texto(q, 0);
+            l.nomeEditora = texto(q, 1);
+            l.qtde = q.value(2).toInt();
+            l.vendas = Currency::fromDouble(q.value(3).toDouble());
+            r.linhas.push_back(l);
+        }
+        q.finish();
     }
-    const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
-    QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
-    while (q.next()) {
-        if (r.linhas.empty())
-            r.lePeriodo(q, 4);
-        LinhaRanking l;
-        l.posicao = int(r.linhas.size()) + 1;
-        l.codigo = l.editora = texto(q, 0);
-        l.nomeEditora = texto(q, 1);
-        l.qtde = q.value(2).toInt();
-        l.vendas = Currency::fromDouble(q.value(3).toDouble());
-        r.linhas.push_back(l);
-    }
-    q.finish();
     r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
     r.fecha(r.linhas);
     return r;

@@ -62,7 +62,7 @@ std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const Fil
     const QString filial = filtro.criterios().filial;
 
     std::vector<LinhaOrdenada> linhas(somas.size());
-    QHash<QByteArray, size_t> porCodigo;
+    const QHash<QByteArray, size_t> porCodigo = PosicoesPorCodigo(somas);
     for (size_t i = 0; i < somas.size(); ++i) {
         const SomaProduto& s = somas[i];
         LinhaOrdenada& o = linhas[i];
@@ -72,8 +72,6 @@ std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const Fil
         o.linha.qtde = s.qtde;
         o.linha.vdLista = s.vdLista;
         o.linha.vendas = s.vendas;
-        if (!s.nulo)
-            porCodigo.insert(ChaveCodigo(s.nbook), i);
     }
 
     // The registry's products with their stock in the branch; a product criterion
@@ -219,40 +217,44 @@ FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios)
     return FiltroVendas(TipoFiltroVendas::VdProdutoVendedor, c);
 }
 
+std::vector<LinhaVendaProduto> LinhasDoComando(db::Connection& conn, const FiltroVendas& filtro, bool ordemTitulo)
+{
+    const QString sql = SqlVendasProduto(filtro, ordemTitulo);
+    QSqlQuery& q = conn.select(sql, filtro.completo().valoresPara(sql));
+    std::vector<LinhaVendaProduto> r;
+    while (q.next()) {
+        LinhaVendaProduto l;
+        l.nbook = texto(q, 0);
+        l.editora = texto(q, 1);
+        l.nomeEditora = texto(q, 2);
+        l.isbn = texto(q, 3);
+        l.titulo = texto(q, 4);
+        l.autor = texto(q, 5);
+        l.edicao = texto(q, 6);
+        l.volume = texto(q, 7);
+        l.disp = q.value(8).toInt();
+        l.qtde = q.value(9).toInt();
+        l.vdLista = dinheiro(q.value(10));
+        l.vendas = dinheiro(q.value(11));
+        r.push_back(l);
+    }
+    q.finish();
+    return r;
+}
+
 VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo)
 {
     const FiltroVendas filtro(TipoFiltroVendas::VdProduto, criterios);
     VendasProduto r;
     LeituraVendas leitura(conn);
-    if (SomaItensNoPrograma(conn)) {
-        r.linhas = somadasNoPrograma(conn, filtro, ordemTitulo);
-    } else {
-        const QString sql = SqlVendasProduto(filtro, ordemTitulo);
-        QSqlQuery& q = conn.select(sql, filtro.completo().valoresPara(sql));
-        while (q.next()) {
-            LinhaVendaProduto l;
-            l.nbook = texto(q, 0);
-            l.editora = texto(q, 1);
-            l.nomeEditora = texto(q, 2);
-            l.isbn = texto(q, 3);
-            l.titulo = texto(q, 4);
-            l.autor = texto(q, 5);
-            l.edicao = texto(q, 6);
-            l.volume = texto(q, 7);
-            l.disp = q.value(8).toInt();
-            l.qtde = q.value(9).toInt();
-            l.vdLista = dinheiro(q.value(10));
-            l.vendas = dinheiro(q.value(11));
-            r.linhas.push_back(l);
-        }
-        q.finish();
-    }
+    r.linhas = SomaItensNoPrograma(conn) ? somadasNoPrograma(conn, filtro, ordemTitulo)
+                                         : LinhasDoComando(conn, filtro, ordemTitulo);
 
     // The other amounts belong to the headers, not to a publisher, salesperson or
     // kind of customer: they are only added when none of these narrows the sales.
     if (criterios.editora.trimmed().isEmpty() && criterios.vendedor.trimmed().isEmpty() &&
         criterios.pessoa.isNull() && !r.linhas.empty()) {
-            const FragmentoSql w = FiltroOutrosValores(criterios).ctr();
+        const FragmentoSql w = FiltroOutrosValores(criterios).ctr();
         const QString so = SqlOutrosValores(w);
         r.outros = dinheiro(conn.scalar(so, w.valoresPara(so)));
     }

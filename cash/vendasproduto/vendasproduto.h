@@ -46,6 +46,9 @@ struct VendasProduto {
 // The statements of the two groupings, bound with the filter's values (completo()),
 // and the filter of the other amounts of "Produto".
 QString SqlVendasProduto(const FiltroVendas& filtro, bool ordemTitulo);
+// The lines of SqlVendasProduto as the engine groups and orders them (PostgreSQL's
+// way, and the rows the program's own sums on SQLite are compared with).
+std::vector<LinhaVendaProduto> LinhasDoComando(db::Connection& conn, const FiltroVendas& filtro, bool ordemTitulo);
 QString SqlVendasProdutoVendedor(const FiltroVendas& filtro);
 FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios);
 

@@ -140,26 +140,7 @@ TEST_P(VendasProdutoMuitosTest, SomadasNoProgramaComoNoComando)
     for (const CriteriosVendas& c : todos) {
         for (bool ordemTitulo : {false, true}) {
             const FiltroVendas filtro(TipoFiltroVendas::VdProduto, c);
-            const QString sql = SqlVendasProduto(filtro, ordemTitulo);
-            std::vector<LinhaVendaProduto> doComando;
-            QSqlQuery& q = conn().select(sql, filtro.completo().valoresPara(sql));
-            while (q.next()) {
-                LinhaVendaProduto l;
-                l.nbook = q.value(0).toString().trimmed();
-                l.editora = q.value(1).toString().trimmed();
-                l.nomeEditora = q.value(2).toString().trimmed();
-                l.isbn = q.value(3).toString().trimmed();
-                l.titulo = q.value(4).toString().trimmed();
-                l.autor = q.value(5).toString().trimmed();
-                l.edicao = q.value(6).toString().trimmed();
-                l.volume = q.value(7).toString().trimmed();
-                l.disp = q.value(8).toInt();
-                l.qtde = q.value(9).toInt();
-                l.vdLista = Currency::fromDouble(q.value(10).toDouble());
-                l.vendas = Currency::fromDouble(q.value(11).toDouble());
-                doComando.push_back(l);
-            }
-            q.finish();
+            const std::vector<LinhaVendaProduto> doComando = LinhasDoComando(conn(), filtro, ordemTitulo);
             const VendasProduto v = consultaVendasProduto(conn(), c, ordemTitulo);
             if (&c == &todos.front()) {
                 ASSERT_GT(doComando.size(), 500u); // more products than one read by codes takes
