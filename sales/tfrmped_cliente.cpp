@@ -74,10 +74,17 @@ bool TFrmPed::recusaCliente(const QString& modo)
         return true;
     // 5. Future deliveries not shipped yet, in either mode.
     if (umaDe(vOp, "2I") && !vendaCgr()) {
-        const int futuras = c.scalar(QStringLiteral("select count(*) from movcli m inner join ctr on ctr.nped=m.nped"
-                                                    " where ctr.cliforn=? and ctr.op='I' and m.baixa is null"),
-                                     {vCF})
-                                .toInt();
+        // The customer's items are counted only when it has such a sale at all: a plan
+        // the server made on tables it still took for empty walks every open item
+        // against every header, for each new order.
+        const bool temFutura =
+            c.scalar(QStringLiteral("select nped from ctr where cliforn=? and op='I' limit 1"), {vCF}).isValid();
+        const int futuras = !temFutura ? 0
+                                       : c.scalar(QStringLiteral("select count(*) from movcli m inner join ctr on"
+                                                                 " ctr.nped=m.nped where ctr.cliforn=? and ctr.op='I'"
+                                                                 " and m.baixa is null"),
+                                                  {vCF})
+                                             .toInt();
         if (futuras > 0
             && !pergunta(kAtencao, nome + QStringLiteral("\rEste cliente tem Vendas com Entrega Futura.\rContinuar a operação?.")))
             return true;

@@ -166,6 +166,31 @@ QByteArray InserirModeloAssinatura(const QByteArray& xml, const QString& docElem
     return r.toUtf8();
 }
 
+// The public key of a certificate in DER; null when it is none. The key of the last
+// certificate met is kept, compared by its bytes: the documents of one issuer carry
+// one certificate, parsed once for all of them. The key is only read by the checks,
+// so one copy serves every thread.
+std::shared_ptr<EVP_PKEY> ChavePublicaDoCertificado(const QByteArray& der)
+{
+    static std::mutex guarda;
+    static QByteArray ultimoDer;
+    static std::shared_ptr<EVP_PKEY> ultimaChave;
+    {
+        const std::lock_guard<std::mutex> trava(guarda);
+        if (ultimaChave && der == ultimoDer)
+            return ultimaChave;
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    std::unique_ptr<X509, decltype(&X509_free)> x509(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
+    std::shared_ptr<EVP_PKEY> chave(x509 ? X509_get_pubkey(x509.get()) : nullptr, &EVP_PKEY_free);
+    if (!chave)
+        return nullptr;
+    const std::lock_guard<std::mutex> trava(guarda);
+    ultimoDer = der;
+    ultimaChave = chave;
+    return chave;
+}
+
 // The signature of a parsed document, checked against the certificate its KeyInfo carries.
 bool VerificarAssinaturaLida(xmlDocPtr doc, QString& msgErro, const QString& IdAttr)
 {
@@ -180,10 +205,7 @@ bool VerificarAssinaturaLida(xmlDocPtr doc, QString& msgErro, const QString& IdA
     xmlChar* conteudo = xmlNodeGetContent(cert);
     const QByteArray der = QByteArray::fromBase64(QByteArray(reinterpret_cast<const char*>(conteudo)));
     xmlFree(conteudo);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
-    std::unique_ptr<X509, decltype(&X509_free)> x509(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publica(x509 ? X509_get_pubkey(x509.get()) : nullptr,
-        &EVP_PKEY_free);
+    const std::shared_ptr<EVP_PKEY> publica = ChavePublicaDoCertificado(der);
     Contexto ctx(xmlSecDSigCtxCreate(nullptr), &xmlSecDSigCtxDestroy);
     if (!publica || !ctx || !(ctx->signKey = ChaveXmlSec(publica.get()))) {
         msgErro = QString::fromUtf8("Certificado da assinatura inválido");

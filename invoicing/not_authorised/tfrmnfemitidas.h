@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
+#include "invoicing/not_authorised/verificacaoadiante.h"
 #include "platform/db/query.h"
 
 #include <QHash>
@@ -60,7 +61,9 @@ public:
     // protocol, an event only when read as a registered cancellation or correction
     // letter of a key of the company. Anything else: a history line and a row
     // marked ignored.
-    void CarregaNFe(const QString& arquivo);
+    // `adiantado`: the file's bytes and signature check read ahead by "Carregar"; without
+    // it the file is read and checked here.
+    void CarregaNFe(const QString& arquivo, const VerificacaoAdiante::Arquivo* adiantado = nullptr);
     void CarregaSAT(const QString& arquivo);
     void CarregaSATCanc(const QString& arquivo);
     // The operation code of a nature: "0" for "999…", the operation row (TPOP) named so, else empty.

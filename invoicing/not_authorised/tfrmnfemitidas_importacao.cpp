@@ -218,7 +218,14 @@ void TFrmNFEmitidas::BtnCarregarClick()
         servicoConfigurado_ = true;
         const QStringList arquivos = lista(PastaNFe());
         LblQtde->setText(QString::number(arquivos.size()));
-        percorre(arquivos, [this](const QString& a) { CarregaNFe(a); });
+        QStringList caminhos;
+        for (const QString& a : arquivos)
+            caminhos << PastaNFe() + a;
+        VerificacaoAdiante adiante(FrmNFE->NvNFe->SSL(), caminhos);
+        percorre(arquivos, [this, &adiante](const QString& a) {
+            const VerificacaoAdiante::Arquivo lido = adiante.Proximo();
+            CarregaNFe(a, &lido);
+        });
     }
     Barra1->setVisible(false);
     AbreLista();
@@ -234,12 +241,15 @@ QString TFrmNFEmitidas::AchaOP(const QString& natOp)
         .trimmed();
 }
 
-void TFrmNFEmitidas::CarregaNFe(const QString& arquivo)
+void TFrmNFEmitidas::CarregaNFe(const QString& arquivo, const VerificacaoAdiante::Arquivo* adiantado)
 {
     const QString caminho = PastaNFe() + arquivo;
     const QString cnpj = Empresa().cnpj;
     NFeExterna lida;
-    const QString erro = LeNFeExterna(*FrmNFE->NvNFe, caminho, lida);
+    const QString erro = !adiantado ? LeNFeExterna(*FrmNFE->NvNFe, caminho, lida)
+                         : adiantado->lido
+                             ? LeNFeExternaLida(*FrmNFE->NvNFe, caminho, adiantado->bytes, adiantado->assinaturaConfere, lida)
+                             : QStringLiteral("Arquivo XML Inválido");
     nfe::TNotasFiscais& notas = FrmNFE->NvNFe->NotasFiscais();
     if (erro == QStringLiteral("Arquivo XML Inválido")) {
         // Not a document: an event file, read as one.

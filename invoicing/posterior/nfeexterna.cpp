@@ -1,5 +1,6 @@
 #include "invoicing/posterior/nfeexterna.h"
 #include "fiscal/nfe_model/chaveacesso.h"
+#include "fiscal/nfe_model/tleitor.h"
 #include "fiscal/nfe_services/acertarxmlassinado.h"
 #include "fiscal/nfe_services/tdfessl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -12,36 +13,65 @@
 
 namespace nvx::invoicing {
 
+namespace {
+
+// The documents of a file's bytes into `notas` as LoadFromFile reads them from the
+// file, each named after it.
+bool CarregaBytes(nfe::TNotasFiscais& notas, const QString& caminho, const QByteArray& bytes)
+{
+    const QString texto = nfe::DecodificarBytesXML(bytes);
+    const int antes = notas.Count();
+    if (!notas.LoadFromString(nfe::DeclaraUTF8(texto) ? QString::fromLatin1(texto.toUtf8()) : texto))
+        return false;
+    for (int i = antes; i < notas.Count(); ++i)
+        notas[i].SetNomeArq(caminho);
+    return true;
+}
+
+} // namespace
+
+bool AssinaturaNFeExternaConfere(const nfe::TDFeSSL& ssl, const QByteArray& bytes)
+{
+    if (!bytes.contains("<Signature"))
+        return false;
+    QString msg;
+    try {
+        // The check turns a text declared UTF-8 back into its bytes one character a
+        // byte, so such a file is handed over that way.
+        const QString latim = QString::fromLatin1(bytes);
+        const QString texto = nfe::DeclaraUTF8(latim) ? latim : QString::fromUtf8(bytes);
+        return ssl.VerificarAssinatura(texto, msg);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString LeNFeExterna(nfe::TNvNFe& componente, const QString& caminho, NFeExterna& nota)
 {
-    const QString invalido = QStringLiteral("Arquivo XML Inválido");
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        return invalido;
-    const QByteArray bytes = f.readAll();
+        return QStringLiteral("Arquivo XML Inválido");
+    return LeNFeExternaLida(componente, caminho, f.readAll(), std::nullopt, nota);
+}
+
+QString LeNFeExternaLida(nfe::TNvNFe& componente, const QString& caminho, const QByteArray& bytes,
+                         std::optional<bool> assinaturaConfere, NFeExterna& nota)
+{
+    const QString invalido = QStringLiteral("Arquivo XML Inválido");
     nfe::TNotasFiscais& notas = componente.NotasFiscais();
     try {
         notas.Clear();
-        if (!notas.LoadFromFile(caminho) || notas.Count() == 0)
+        if (!CarregaBytes(notas, caminho, bytes) || notas.Count() == 0)
             return invalido;
     } catch (const std::exception&) {
         notas.Clear();
         return invalido;
     }
     // Only the issuer's signed document is attached: the signature must hold over
-    // the bytes chosen.
-    QString msg;
-    bool assinada = false;
-    try {
-        // The check turns a text declared UTF-8 back into its bytes one character a
-        // byte, so such a file is handed over that way.
-        const QString latim = QString::fromLatin1(bytes);
-        const QString texto = nfe::DeclaraUTF8(latim) ? latim : QString::fromUtf8(bytes);
-        assinada = bytes.contains("<Signature") && componente.SSL().VerificarAssinatura(texto, msg);
-    } catch (const std::exception&) {
-        assinada = false;
-    }
-    if (!assinada)
+    // the bytes read.
+    if (!assinaturaConfere)
+        assinaturaConfere = AssinaturaNFeExternaConfere(componente.SSL(), bytes);
+    if (!*assinaturaConfere)
         return invalido + QStringLiteral(": assinatura não confere");
     const nfe::TNFe& d = notas[0].NFe();
     NFeExterna n;

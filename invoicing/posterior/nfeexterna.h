@@ -2,8 +2,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace nvx::nfe {
+class TDFeSSL;
 class TNvNFe;
 }
 
@@ -35,6 +37,17 @@ struct NFeExterna {
 // "Arquivo XML Inválido: chave do protocolo diferente da chave da NFe" (a protocol of
 // another document). A key that is not a valid access key is left empty.
 QString LeNFeExterna(nfe::TNvNFe& componente, const QString& caminho, NFeExterna& nota);
+
+// LeNFeExterna over the bytes of `caminho` the caller read (the documents are parsed
+// from them, not from the file again), with the answer of AssinaturaNFeExternaConfere
+// on those bytes when the caller checked them already (a batch checks the next files
+// on a thread of its own while this one is parsed); unchecked, they are checked here.
+QString LeNFeExternaLida(nfe::TNvNFe& componente, const QString& caminho, const QByteArray& bytes,
+                         std::optional<bool> assinaturaConfere, NFeExterna& nota);
+
+// The signature check of LeNFeExterna: the bytes carry a signature that holds. It
+// changes nothing in `ssl`, so it may run on another thread than the reading.
+bool AssinaturaNFeExternaConfere(const nfe::TDFeSSL& ssl, const QByteArray& bytes);
 
 // Writes the copy of the file into `pasta` as key + "-nfe.xml" through a temporary
 // file renamed into place. A file of that name with the same bytes stays; one with

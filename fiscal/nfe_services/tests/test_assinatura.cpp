@@ -117,6 +117,37 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
     EXPECT_TRUE(Confere(semDeclaracao));
 }
 
+TEST_F(Assinatura, CadaDocumentoConfereComOCertificadoQueTraz)
+{
+    const QString daEmpresa = Assinar(documento);
+    TDFeSSLDoSistema outra;
+    outra.SetArquivoPFX(certs->pfx(QStringLiteral("outraemissora"),
+                                   QStringLiteral("/C=BR/O=ICP-Brasil/CN=EDITORA OUTRA LTDA:99888777000166"),
+                                   QStringLiteral("0E")));
+    outra.SetSenha(CertificadosDeTeste::senha);
+    const QString daOutra = outra.Assinar(documento, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    QString msg;
+    // Issuers alternating in one batch: each document against its own certificate.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ssl.VerificarAssinatura(daEmpresa, msg)) << msg.toStdString();
+        EXPECT_TRUE(ssl.VerificarAssinatura(daOutra, msg)) << msg.toStdString();
+    }
+    // The company's signature carrying the other certificate, right after the
+    // company's own was checked, and the other way round.
+    const QString certEmpresa = ssl.DadosCertificado().DERBase64;
+    const QString certOutra = outra.DadosCertificado().DERBase64;
+    ASSERT_NE(certEmpresa, certOutra);
+    QString trocado = daEmpresa;
+    trocado.replace(certEmpresa, certOutra);
+    EXPECT_TRUE(ssl.VerificarAssinatura(daEmpresa, msg));
+    EXPECT_FALSE(ssl.VerificarAssinatura(trocado, msg));
+    EXPECT_EQ(msg, QString::fromUtf8("Assinatura inválida"));
+    trocado = daOutra;
+    trocado.replace(certOutra, certEmpresa);
+    EXPECT_FALSE(ssl.VerificarAssinatura(trocado, msg));
+    EXPECT_TRUE(ssl.VerificarAssinatura(daOutra, msg));
+}
+
 TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
 {
     TDFeSSLDoSistema semCertificado;

@@ -18,6 +18,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "invoicing/not_authorised/tfrmnfemitidas.h"
+#include "invoicing/not_authorised/verificacaoadiante.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
@@ -765,6 +766,33 @@ TEST_P(NFEmitidasTest, ArquivoTrocadoDepoisDeListadoNaoEImportado)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
     EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("Assinatura inválida: ") + arquivo))
         << f.Memo1->toPlainText().toStdString();
+}
+
+TEST_P(NFEmitidasTest, ArquivosLidosAdianteChegamNaOrdemCadaUmComSuaAssinatura)
+{
+    const QByteArray assinada = Ler(Emite(kVenda));
+    QByteArray quebrada = assinada;
+    quebrada.replace("<vProd>130.00", "<vProd>131.00");
+    // More files than are read ahead, a broken and a missing one past the first batch.
+    QStringList caminhos;
+    for (int i = 0; i < 40; ++i) {
+        caminhos << Mes() + QStringLiteral("/adiante%1.xml").arg(i, 2, 10, QLatin1Char('0'));
+        if (i != 36)
+            Grava(caminhos.last(), i == 35 ? quebrada : assinada);
+    }
+    {
+        VerificacaoAdiante adiante(form_->NvNFe->SSL(), caminhos);
+        for (int i = 0; i < caminhos.size(); ++i) {
+            SCOPED_TRACE(i);
+            const VerificacaoAdiante::Arquivo a = adiante.Proximo();
+            EXPECT_EQ(a.lido, i != 36);
+            EXPECT_EQ(a.bytes, i == 36 ? QByteArray() : i == 35 ? quebrada : assinada);
+            EXPECT_EQ(a.assinaturaConfere, i != 35 && i != 36);
+        }
+    }
+    // Left after a few files: the reading stops without the rest being taken.
+    VerificacaoAdiante parada(form_->NvNFe->SSL(), caminhos);
+    EXPECT_TRUE(parada.Proximo().assinaturaConfere);
 }
 
 } // namespace
