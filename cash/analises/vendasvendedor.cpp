@@ -1,14 +1,16 @@
 #include "cash/analises/vendasvendedor.h"
 
-#include "cash/analises/somanoprograma.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace nvx::cash {
@@ -101,58 +103,77 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoBanco(db::Connection& conn, const
 }
 
 // The period's orders with their items summed by the engine as it walks the headers
-// in order number (no sort of the items: PedidosDoPeriodoEmOrdem), the names of the
-// customers and salespeople found read once each, then the orders put in the
-// statement's order (salesperson, date and order; texts in byte order) in memory.
-// A header without items is not listed, as in the grouped statement. For SQLite,
-// whose grouping of about two million item rows by order would sort them all first.
-std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro)
+// in order number (no sort of the items), in parts read at once on SQLite
+// (LePedidosEmPartes) and joined in part order, the names of the customers and
+// salespeople found read once each, then the orders put in the statement's order
+// (salesperson, date and order; texts in byte order) in memory. A header without
+// items is not listed, as in the grouped statement. For SQLite, whose grouping of
+// about two million item rows by order would sort them all first.
+std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro, int partes)
 {
     struct Pedido {
         qint64 nped = 0;
         QByteArray vendedor, dtped; // as stored, for the order
         LinhaVendaVendedor linha;
+        QString codigoCliente;
+        bool semCliente = false, semVendedor = false;
         int cliente = -1, nomeVendedor = -1; // places in the lists of codes read
     };
-    const PedidosEmOrdem emOrdem = PedidosDoPeriodoEmOrdem(conn, filtro);
-    const FragmentoSql w = emOrdem.faixa.e(filtro.ctr());
-    const QString sql =
-        QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
-                       " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
-        emOrdem.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
-        QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
+    const FragmentoSql ctr = filtro.ctr();
+    std::vector<std::vector<Pedido>> lidos(size_t(std::max(partes, db::parallelReadParts())));
+    const int n = LePedidosEmPartes(conn, ctr, partes, [&](db::Connection& c, int parte, const ParteDosPedidos& p) {
+        const FragmentoSql w = p.faixa.vazio() ? ctr : p.faixa.e(ctr);
+        const QString sql =
+            QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
+                           " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
+            p.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
+            QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
+        std::vector<Pedido>& pedidos = lidos[size_t(parte)];
+        const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
+        const auto soma = [](const db::ForwardRow& f, int c) { return Currency::fromDouble(f.number(c)); };
+        db::readForward(c, sql, w.valoresPara(sql), [&](const db::ForwardRow& f) {
+            Pedido& p = pedidos.emplace_back();
+            p.nped = f.integer(0);
+            p.dtped = f.bytes(4).toByteArray();
+            p.vendedor = f.bytes(8).toByteArray();
+            LinhaVendaVendedor& l = p.linha;
+            l.nped = int(p.nped);
+            l.qtde = int(f.integer(1));
+            l.vlLista = soma(f, 2);
+            l.vlVenda = soma(f, 3);
+            l.dtped = f.dateTime(4);
+            l.op = texto(f, 5);
+            l.bx = texto(f, 6);
+            p.codigoCliente = f.text(7);
+            l.cliente = p.codigoCliente.trimmed();
+            l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
+            l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
+            l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
+            l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));
+            p.semCliente = f.isNull(7);
+            p.semVendedor = f.isNull(8);
+        });
+    });
+    // The parts in order, each code found given its place once.
     std::vector<Pedido> pedidos;
+    size_t total = 0;
+    for (int i = 0; i < n; ++i)
+        total += lidos[size_t(i)].size();
+    pedidos.reserve(total);
+    for (int i = 0; i < n; ++i)
+        std::move(lidos[size_t(i)].begin(), lidos[size_t(i)].end(), std::back_inserter(pedidos));
+    lidos.clear();
     QHash<QString, int> clientes, vendedores;
     const auto lugar = [](QHash<QString, int>& lista, const QString& codigo) {
         const auto it = lista.constFind(codigo);
         return it != lista.cend() ? it.value() : lista.insert(codigo, int(lista.size())).value();
     };
-    const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
-    const auto soma = [](const db::ForwardRow& f, int c) { return Currency::fromDouble(f.number(c)); };
-    db::readForward(conn, sql, w.valoresPara(sql), [&](const db::ForwardRow& f) {
-        Pedido& p = pedidos.emplace_back();
-        p.nped = f.integer(0);
-        p.dtped = f.bytes(4).toByteArray();
-        p.vendedor = f.bytes(8).toByteArray();
-        LinhaVendaVendedor& l = p.linha;
-        l.nped = int(p.nped);
-        l.qtde = int(f.integer(1));
-        l.vlLista = soma(f, 2);
-        l.vlVenda = soma(f, 3);
-        l.dtped = f.dateTime(4);
-        l.op = texto(f, 5);
-        l.bx = texto(f, 6);
-        const QString cliente = f.text(7);
-        l.cliente = cliente.trimmed();
-        l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
-        l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
-        l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
-        l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));
-        if (!f.isNull(7))
-            p.cliente = lugar(clientes, cliente);
-        if (!f.isNull(8))
+    for (Pedido& p : pedidos) {
+        if (!p.semCliente)
+            p.cliente = lugar(clientes, p.codigoCliente);
+        if (!p.semVendedor)
             p.nomeVendedor = lugar(vendedores, QString::fromUtf8(p.vendedor));
-    });
+    }
     // The names of the codes found, by their place in each list.
     const auto nomes = [&conn](const QHash<QString, int>& codigos, const QString& tabela) {
         QStringList lista(codigos.size());
@@ -219,11 +240,11 @@ std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, con
 }
 
 std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios,
-                                                       bool somaNoPrograma)
+                                                       bool somaNoPrograma, int partes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::VdVendedor, criterios);
     LeituraVendas leitura(conn);
-    return somaNoPrograma ? vendasSomadasNoPrograma(conn, filtro) : vendasSomadasNoBanco(conn, filtro);
+    return somaNoPrograma ? vendasSomadasNoPrograma(conn, filtro, partes) : vendasSomadasNoBanco(conn, filtro);
 }
 
 } // namespace nvx::cash
