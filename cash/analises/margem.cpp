@@ -18,7 +18,7 @@ namespace nvx::cash {
 namespace {
 
 // A code as the engine's case-insensitive collation compares it (codes are ASCII):
-// the key that groups the items of one product or publisher.
+// the key that groups the products of one publisher and orders the products.
 void chaveDoCodigo(QByteArrayView codigo, std::string& chave)
 {
     chave.assign(codigo.data(), size_t(codigo.size()));

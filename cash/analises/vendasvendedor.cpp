@@ -121,12 +121,12 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     };
     const FragmentoSql ctr = filtro.ctr();
     std::vector<std::vector<Pedido>> lidos(size_t(std::max(partes, db::parallelReadParts())));
-    const int n = LePedidosEmPartes(conn, ctr, partes, [&](db::Connection& c, int parte, const ParteDosPedidos& p) {
-        const FragmentoSql w = p.faixa.vazio() ? ctr : p.faixa.e(ctr);
+    const int n = LePedidosEmPartes(conn, ctr, partes, [&](db::Connection& c, int parte, const ParteDosPedidos& da) {
+        const FragmentoSql w = da.faixa.vazio() ? ctr : da.faixa.e(ctr);
         const QString sql =
             QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
                            " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
-            p.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
+            da.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
             QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
         std::vector<Pedido>& pedidos = lidos[size_t(parte)];
         const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
