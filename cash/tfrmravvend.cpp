@@ -48,7 +48,7 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
             const LinhaVendaVendedor& l = linhas[i];
             SomaVendaVendedor s;
             s.soma(l);
-            textos[i] = {l.vendedor, QString::number(l.nped), l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")),
+            textos[i] = {l.vendedor, QString::number(l.nped), l.dtped.toString(QStringLiteral("dd/MM/yyyy")),
                          l.operacao(), l.nomeCliente, Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista),
                          TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
                          dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};

@@ -4,6 +4,7 @@
 #include "cash/filtrovendas/leituravendas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/forwardreader.h"
 #include "platform/db/parallelread.h"
 
@@ -83,7 +84,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoBanco(db::Connection& conn, const
     while (q.next()) {
         LinhaVendaVendedor l;
         l.nped = q.value(0).toInt();
-        l.dtped = q.value(1).toDateTime();
+        l.dtped = db::Field::toDate(q.value(1));
         l.op = q.value(2).toString().trimmed();
         l.bx = q.value(3).toString().trimmed();
         l.cliente = q.value(4).toString().trimmed();
@@ -141,7 +142,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
             l.qtde = int(f.integer(1));
             l.vlLista = soma(f, 2);
             l.vlVenda = soma(f, 3);
-            l.dtped = f.dateTime(4);
+            l.dtped = f.date(4);
             l.op = texto(f, 5);
             l.bx = texto(f, 6);
             p.codigoCliente = f.text(7);

@@ -2,7 +2,7 @@
 #include "cash/filtrovendas/filtrovendas.h"
 #include "platform/base/currency.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace nvx::cash {
 // customer's names joined once.
 struct LinhaVendaVendedor {
     int nped = 0;
-    QDateTime dtped;
+    QDate dtped; // the report shows the day only
     QString op, bx, cliente, nomeCliente, vendedor, nomeVendedor;
     int qtde = 0;
     Currency vlLista, vlVenda, vlOutros, vlFrete, vlPed;

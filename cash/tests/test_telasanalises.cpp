@@ -219,7 +219,7 @@ TEST_P(TelasAnalisesTest, VendasPorVendedorMuitosPedidosComoEmPoucos)
     for (int i = 0; i < 30001; ++i) {
         LinhaVendaVendedor l;
         l.nped = 100000 + i;
-        l.dtped = QDateTime(kDia.addDays(i % 300), QTime(10, 0));
+        l.dtped = kDia.addDays(i % 300);
         l.op = QString::fromLatin1(ops[i % 5]);
         l.bx = i % 5 == 4 ? QStringLiteral("4") : QString();
         l.cliente = QStringLiteral("C%1").arg(i % 97);
