@@ -119,6 +119,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
         QString codigoCliente;
         bool semCliente = false, semVendedor = false;
         int cliente = -1, nomeVendedor = -1; // places in the lists of codes read
+        int ordemVendedor = 0;               // place among the salespeople's codes found
     };
     const FragmentoSql ctr = filtro.ctr();
     std::vector<std::vector<Pedido>> lidos(size_t(std::max(partes, db::parallelReadParts())));
@@ -169,11 +170,21 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
         const auto it = lista.constFind(codigo);
         return it != lista.cend() ? it.value() : lista.insert(codigo, int(lista.size())).value();
     };
+    // The few salespeople's codes as stored (a null one as an empty one, as the
+    // statement's order has it), each order given its place among them.
+    QHash<QByteArray, int> porVendedor;
+    std::vector<QByteArray> codigosVendedor;
     for (Pedido& p : pedidos) {
         if (!p.semCliente)
             p.cliente = lugar(clientes, p.codigoCliente);
+        auto it = porVendedor.constFind(p.vendedor);
+        if (it == porVendedor.cend()) {
+            it = porVendedor.insert(p.vendedor, int(codigosVendedor.size()));
+            codigosVendedor.push_back(p.vendedor);
+        }
+        p.ordemVendedor = it.value();
         if (!p.semVendedor)
-            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(p.vendedor));
+            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
     }
     // The names of the codes found, by their place in each list.
     const auto nomes = [&conn](const QHash<QString, int>& codigos, const QString& tabela) {
@@ -193,12 +204,16 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     const QStringList nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
     // The order as compact keys: the salesperson's rank among the few codes found,
     // then the stored date text and the order number.
-    std::vector<QByteArray> codigos;
-    for (const Pedido& p : pedidos)
-        if (codigos.empty() || codigos.back() != p.vendedor)
-            codigos.push_back(p.vendedor);
-    std::sort(codigos.begin(), codigos.end());
-    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    std::vector<int> postos(codigosVendedor.size());
+    {
+        std::vector<int> ordemCodigos(codigosVendedor.size());
+        for (size_t i = 0; i < ordemCodigos.size(); ++i)
+            ordemCodigos[i] = int(i);
+        std::sort(ordemCodigos.begin(), ordemCodigos.end(),
+                  [&](int a, int b) { return codigosVendedor[size_t(a)] < codigosVendedor[size_t(b)]; });
+        for (size_t posto = 0; posto < ordemCodigos.size(); ++posto)
+            postos[size_t(ordemCodigos[posto])] = int(posto);
+    }
     struct Chave {
         int vendedor;
         QByteArrayView dtped;
@@ -208,8 +223,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     std::vector<Chave> chaves;
     chaves.reserve(pedidos.size());
     for (Pedido& p : pedidos)
-        chaves.push_back({int(std::lower_bound(codigos.begin(), codigos.end(), p.vendedor) - codigos.begin()),
-                          QByteArrayView(p.dtped), p.nped, &p});
+        chaves.push_back({postos[size_t(p.ordemVendedor)], QByteArrayView(p.dtped), p.nped, &p});
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
         if (a.vendedor != b.vendedor)
             return a.vendedor < b.vendedor;
