@@ -186,22 +186,28 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
         if (!p.semVendedor)
             p.nomeVendedor = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
     }
-    // The names of the codes found, by their place in each list.
-    const auto nomes = [&conn](const QHash<QString, int>& codigos, const QString& tabela) {
+    // The names of the codes found, by their place in each list; a year's customers
+    // read in parts at once (as many as the orders were, when given), each a slice of
+    // the list.
+    const auto nomes = [&conn, partes](const QHash<QString, int>& codigos, const QString& tabela) {
         QStringList lista(codigos.size());
         for (auto it = codigos.cbegin(); it != codigos.cend(); ++it)
             lista[it.value()] = it.key();
-        QStringList r(codigos.size());
-        if (codigos.isEmpty())
-            return r;
+        std::vector<QString> r(size_t(codigos.size()));
         const QString sql = QStringLiteral("SELECT J.N, T.NOME FROM ") + TabelaDeCodigos(conn, QStringLiteral("CODIGOS")) +
                             QStringLiteral(" INNER JOIN ") + tabela;
-        db::readForward(conn, sql, {ValorDosCodigos(lista)},
-                        [&r](const db::ForwardRow& f) { r[f.integer(0)] = f.text(1).trimmed(); });
+        const qsizetype n = lista.size();
+        const int emPartes = partes > 0 ? partes : n < 20000 ? 1 : db::parallelReadParts();
+        LeEmPartes(conn, emPartes, [&](db::Connection& c, int parte) {
+            const qsizetype de = n * parte / emPartes, ate = n * (parte + 1) / emPartes;
+            if (de < ate)
+                db::readForward(c, sql, {ValorDosCodigos(lista.mid(de, ate - de))},
+                                [&](const db::ForwardRow& f) { r[size_t(de + f.integer(0))] = f.text(1).trimmed(); });
+        });
         return r;
     };
-    const QStringList nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
-    const QStringList nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
+    const std::vector<QString> nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
+    const std::vector<QString> nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
     // The order as compact keys: the salesperson's rank among the few codes found,
     // then the stored date text and the order number.
     std::vector<int> postos(codigosVendedor.size());
@@ -240,9 +246,9 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     for (Pedido* p : ordem) {
         LinhaVendaVendedor& l = r.emplace_back(std::move(p->linha));
         if (p->cliente >= 0)
-            l.nomeCliente = nomesClientes[p->cliente];
+            l.nomeCliente = nomesClientes[size_t(p->cliente)];
         if (p->nomeVendedor >= 0)
-            l.nomeVendedor = nomesVendedores[p->nomeVendedor];
+            l.nomeVendedor = nomesVendedores[size_t(p->nomeVendedor)];
     }
     return r;
 }

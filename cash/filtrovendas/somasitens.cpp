@@ -191,13 +191,18 @@ int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,
         p.faixa.valores = {{QStringLiteral("PP_DE"), primeiro + largura * i / partes},
                            {QStringLiteral("PP_ATE"), primeiro + largura * (i + 1) / partes}};
     }
-    if (partes == 1 || conn.transactionDepth() > 1) {
-        for (int i = 0; i < partes; ++i)
-            parte(conn, i, faixas[size_t(i)]);
-    } else {
-        db::readInParallel(conn, partes, [&](db::Connection& c, int i) { parte(c, i, faixas[size_t(i)]); });
-    }
+    LeEmPartes(conn, partes, [&](db::Connection& c, int i) { parte(c, i, faixas[size_t(i)]); });
     return partes;
+}
+
+void LeEmPartes(db::Connection& conn, int partes, const std::function<void(db::Connection&, int parte)>& parte)
+{
+    if (partes <= 1 || conn.backend() != db::Backend::SQLite || conn.transactionDepth() > 1) {
+        for (int i = 0; i < partes; ++i)
+            parte(conn, i);
+        return;
+    }
+    db::readInParallel(conn, partes, parte);
 }
 
 namespace {

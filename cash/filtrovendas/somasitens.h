@@ -128,6 +128,13 @@ struct ParteDosPedidos {
 int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,
                       const std::function<void(db::Connection&, int parte, const ParteDosPedidos&)>& parte);
 
+// Runs `parte(connection, i)` for each of `partes` parts of one read: on SQLite at
+// once on connections of their own seeing the same instant (db::readInParallel),
+// each on its own thread; inside a caller's transaction (deeper than the run's own
+// read), whose writes only its connection sees, on another engine or for one part,
+// in turn on `conn`.
+void LeEmPartes(db::Connection& conn, int partes, const std::function<void(db::Connection&, int parte)>& parte);
+
 // The rows of a list of keys bound as one parameter ":CHAVES" (ValorChaves, which
 // lists them in order): a table "J" of one column "CHAVE", compared without case as
 // the codes are.
