@@ -22,7 +22,10 @@
 #include "cash/tfrmrvdprod.h"
 #include "catalog/tfrmrhist.h"
 #include "platform/db/dialect.h"
+#include "platform/db/parallelread.h"
 #include "platform/db/sqlparams.h"
+
+#include <atomic>
 
 using namespace nvx;
 using namespace bench::vendas;
@@ -113,6 +116,32 @@ void medeAnalises(db::Backend backend)
             driver(c, cash::SqlOutrosValores(margem.ctr()), margem.ctr());
         });
         bench::ComparaComDriver(motor, resumo ? "margem por editora" : "margem por produto", n, programa, baseline, sqlite);
+    }
+
+    // On PostgreSQL, whether reading in parts would pay: the margin's item sums per
+    // product grouped by the server in four ranges of order number read at once, each
+    // on a connection of its own, beside the same sums in one statement.
+    if (!sqlite) {
+        const FragmentoSql w = margem.ctr();
+        const QString primeiro = QStringLiteral("SELECT MIN(CTR.NPED) FROM CTR WHERE ") + w.sql;
+        const QString ultimo = QStringLiteral("SELECT MAX(CTR.NPED) FROM CTR WHERE ") + w.sql;
+        const qint64 de = c.scalar(primeiro, w.valoresPara(primeiro)).toLongLong();
+        const qint64 largura = c.scalar(ultimo, w.valoresPara(ultimo)).toLongLong() - de + 1;
+        const int partes = 4;
+        std::atomic<int> linhas{0};
+        const double emPartes = bench::mediana(vezes, [&] {
+            linhas = 0;
+            db::readInParallel(c, partes, [&](db::Connection& pc, int i) {
+                FragmentoSql p;
+                p.sql = QStringLiteral("CTR.NPED >= :PP_DE AND CTR.NPED < :PP_ATE");
+                p.valores = {{QStringLiteral("PP_DE"), de + largura * i / partes},
+                             {QStringLiteral("PP_ATE"), de + largura * (i + 1) / partes}};
+                const FragmentoSql pw = p.e(w);
+                linhas += driver(pc, cash::SqlSomasPorProduto(pw), pw);
+            });
+        });
+        const double inteira = bench::mediana(vezes, [&] { n = driver(c, cash::SqlSomasPorProduto(w), w); });
+        bench::ComparaComDriver(motor, "somas da margem em 4 partes", linhas, emPartes, inteira, false);
     }
 
     // Sales by salesperson.

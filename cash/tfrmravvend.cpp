@@ -3,6 +3,13 @@
 #include "core/bib/bib_formato.h"
 #include "platform/report/reportcontext.h"
 
+#include <QThread>
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace nvx::cash {
 
 using report::ReportContext;
@@ -32,18 +39,45 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
                           "FRETE", "VLPED"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
+    // Each order's texts, formatted on a few threads at once for a year's 180,000
+    // orders, then put in the buffer in order.
+    using Textos = std::array<QString, 11>;
+    std::vector<Textos> textos(linhas.size());
+    const auto formata = [&](size_t de, size_t ate) {
+        for (size_t i = de; i < ate; ++i) {
+            const LinhaVendaVendedor& l = linhas[i];
+            SomaVendaVendedor s;
+            s.soma(l);
+            textos[i] = {l.vendedor, QString::number(l.nped), l.dtped.toString(QStringLiteral("dd/MM/yyyy")),
+                         l.operacao(), l.nomeCliente, Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista),
+                         TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
+                         dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+        }
+    };
+    const size_t partes = linhas.size() < 20000 ? 1 : size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
+    std::vector<std::thread> outras;
+    for (size_t p = 1; p < partes; ++p) {
+        const size_t de = linhas.size() * p / partes, ate = linhas.size() * (p + 1) / partes;
+        try {
+            outras.emplace_back(formata, de, ate);
+        } catch (const std::system_error&) { // no thread to be had: formatted here
+            formata(de, ate);
+        }
+    }
+    formata(0, linhas.size() / partes);
+    for (std::thread& t : outras)
+        t.join();
     SomaVendaVendedor periodo;
     SomaVendaVendedor* doVendedor = nullptr; // the rows come by salesperson: one look-up each
     const QString* vendedor = nullptr;
-    for (const LinhaVendaVendedor& l : linhas) {
-        SomaVendaVendedor s;
-        s.soma(l);
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const LinhaVendaVendedor& l = linhas[i];
+        Textos& t = textos[i];
         // Each text put in its field's form once (an empty one unset), so that the
         // buffer takes the row as it is, with no insert, post or second check of it.
-        linhas_.appendTexts({l.vendedor, QString::number(l.nped), l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")),
-                             l.operacao(), l.nomeCliente, Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista),
-                             TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
-                             dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)});
+        linhas_.appendTexts({std::move(t[0]), std::move(t[1]), std::move(t[2]), std::move(t[3]), std::move(t[4]),
+                             std::move(t[5]), std::move(t[6]), std::move(t[7]), std::move(t[8]), std::move(t[9]),
+                             std::move(t[10])});
         if (!vendedor || *vendedor != l.vendedor) {
             vendedor = &l.vendedor;
             doVendedor = &porVendedor_[l.vendedor];

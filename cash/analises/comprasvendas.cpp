@@ -1,6 +1,6 @@
 #include "cash/analises/comprasvendas.h"
 
-#include "cash/analises/somasitens.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"

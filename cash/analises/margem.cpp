@@ -1,6 +1,6 @@
 #include "cash/analises/margem.h"
 
-#include "cash/analises/somanoprograma.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "core/bib/bib_formato.h"
@@ -18,7 +18,7 @@ namespace nvx::cash {
 namespace {
 
 // A code as the engine's case-insensitive collation compares it (codes are ASCII):
-// the key that groups the items of one product or publisher.
+// the key that groups the products of one publisher and orders the products.
 void chaveDoCodigo(QByteArrayView codigo, std::string& chave)
 {
     chave.assign(codigo.data(), size_t(codigo.size()));
@@ -27,42 +27,10 @@ void chaveDoCodigo(QByteArrayView codigo, std::string& chave)
             ch = char(ch + ('a' - 'A'));
 }
 
-// The place of each code in a list, by its key (chaveDoCodigo). A code of up to 7
-// bytes (a product's is 6) is looked up packed in one integer with its length, with
-// no text built per item read; a longer one by its text.
-class IndiceDeCodigos {
-public:
-    // The place of `codigo`; a code not yet seen takes `proximo` (`novo` set).
-    size_t lugar(QByteArrayView codigo, size_t proximo, bool& novo)
-    {
-        if (codigo.size() <= 7) {
-            quint64 k = quint64(codigo.size()) << 56;
-            for (qsizetype i = 0; i < codigo.size(); ++i) {
-                unsigned char ch = uchar(codigo[i]);
-                if (ch - 'A' < 26u)
-                    ch = uchar(ch + ('a' - 'A'));
-                k |= quint64(ch) << (8 * i);
-            }
-            const auto [it, inserido] = curtos_.try_emplace(k, proximo);
-            novo = inserido;
-            return it->second;
-        }
-        chaveDoCodigo(codigo, chave_);
-        const auto [it, inserido] = longos_.try_emplace(chave_, proximo);
-        novo = inserido;
-        return it->second;
-    }
-
-private:
-    std::unordered_map<quint64, size_t> curtos_;
-    std::unordered_map<std::string, size_t> longos_;
-    std::string chave_;
-};
-
 // One product of the margin as its items add up: money in ten-thousandths exact, the
 // cost in hundred-thousandths (60 % of a list price takes a fifth decimal), rounded
 // only once its line or its publisher is summed.
-struct SomaProduto {
+struct ProdutoMargem {
     QByteArray nbook; // the code as the first item stored it
     qint64 qtde = 0, vendas = 0, custoItens = 0, qtdeSemCusto = 0;
     // From the product's registry row (absent: the product is not listed).
@@ -86,43 +54,36 @@ QString textoAparado(const QByteArray& b)
 }
 
 // The margin summed by the program instead of by the engine's sorter: the period's
-// items stepped through once into one sum per product, then the registry rows of the
-// products found read in one statement, then ordered as the engine's statement
-// orders them (byte order of the texts, the code last). For SQLite, whose grouping
-// of about two million item rows by product sorts them all first.
-Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
+// items summed per product in one pass (SomaItensPorChave, in parts on SQLite),
+// then the registry rows of the products found read in one statement, then ordered
+// as the engine's statement orders them (byte order of the texts, the code last).
+// For SQLite, whose grouping of about two million item rows by product sorts them
+// all first.
+Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, bool resumo, bool ordemTitulo,
+                              int partes)
 {
-    const PedidosEmOrdem pedidos = PedidosDoPeriodoEmOrdem(conn, filtro);
-    const FragmentoSql w = pedidos.faixa.e(filtro.ctr());
-    const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.PRUNIT, MOV.PRCUSTO FROM ") + pedidos.de +
-                          QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
-    IndiceDeCodigos indice;
-    std::vector<SomaProduto> produtos;
-    db::readForward(conn, itens, w.valoresPara(itens), [&](const db::ForwardRow& r) {
-        bool novo = false;
-        const size_t lugar = indice.lugar(r.bytes(0), produtos.size(), novo);
-        if (novo) {
-            produtos.emplace_back();
-            produtos.back().nbook = r.bytes(0).toByteArray();
-        }
-        SomaProduto& p = produtos[lugar];
-        const qint64 q = r.integer(1);
-        const qint64 custo = DinheiroLido(r, 3);
-        p.qtde += q;
-        p.vendas += DinheiroLido(r, 2) * q;
-        if (custo > 0)
-            p.custoItens += custo * q;
-        else
-            p.qtdeSemCusto += q;
-    });
+    ItensASomar o;
+    o.ctr = filtro.ctr();
+    o.custo = true;
+    o.partes = partes;
+    const SomasPorChave somas = SomaItensPorChave(conn, o);
+    std::vector<ProdutoMargem> produtos(size_t(somas.tamanho()));
+    QStringList codigos;
+    codigos.reserve(somas.tamanho());
+    for (int i = 0; i < somas.tamanho(); ++i) {
+        ProdutoMargem& p = produtos[size_t(i)];
+        const SomaItens& s = somas.soma(i);
+        codigos.append(somas.chaves().at(i));
+        p.nbook = codigos.back().toUtf8();
+        p.qtde = s.qtde;
+        p.vendas = s.vendas.raw();
+        p.custoItens = s.custo.raw();
+        p.qtdeSemCusto = s.qtdeSemCusto;
+    }
     Margem m;
     if (!produtos.empty()) {
         // The registry rows of the products sold, with the publisher's name, and the
         // product criteria (publisher, promotion) applied to them.
-        QStringList codigos;
-        codigos.reserve(qsizetype(produtos.size()));
-        for (const SomaProduto& p : produtos)
-            codigos.append(QString::fromUtf8(p.nbook));
         const FragmentoSql prod = filtro.produto();
         const QString sqlProdutos =
             QStringLiteral("SELECT J.N, LV.PUBLISHER, FF.NOME, LV.PRCUSTO, LV.LIST, LV.ISBN1, LV.AUTHOR, LV.TITLE,"
@@ -134,7 +95,7 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
         FragmentoSql valores = prod;
         valores.valores.append({QStringLiteral("FV_PRODUTOS"), ValorDosCodigos(codigos)});
         db::readForward(conn, sqlProdutos, valores.valoresPara(sqlProdutos), [&](const db::ForwardRow& r) {
-            SomaProduto& p = produtos[size_t(r.integer(0))];
+            ProdutoMargem& p = produtos[size_t(r.integer(0))];
             p.lido = true;
             p.semEditora = r.isNull(1);
             p.editora = r.bytes(1).toByteArray();
@@ -148,7 +109,7 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
             p.custo5 = p.custoItens * 10 + p.qtdeSemCusto * (custoProduto > 0 ? custoProduto * 10 : lista * 6);
         });
     }
-    const auto linha = [](const SomaProduto& p, qint64 qtde, qint64 vendas, qint64 custo5) {
+    const auto linha = [](const ProdutoMargem& p, qint64 qtde, qint64 vendas, qint64 custo5) {
         LinhaMargem l;
         l.editora = textoAparado(p.editora);
         l.nomeEditora = textoAparado(p.nomeEditora);
@@ -160,14 +121,14 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
     if (resumo) {
         // One line per publisher (a null publisher a group of its own), by name and code.
         struct Grupo {
-            const SomaProduto* primeiro;
+            const ProdutoMargem* primeiro;
             std::string chave;
             qint64 qtde = 0, vendas = 0, custo5 = 0;
         };
         std::unordered_map<std::string, size_t> porEditora;
         std::vector<Grupo> grupos;
         std::string chave;
-        for (const SomaProduto& p : produtos) {
+        for (const ProdutoMargem& p : produtos) {
             if (!p.lido)
                 continue;
             chaveDoCodigo(QByteArrayView(p.editora), chave);
@@ -188,15 +149,15 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
         for (const Grupo& g : grupos)
             m.linhas.push_back(linha(*g.primeiro, g.qtde, g.vendas, g.custo5));
     } else {
-        std::vector<const SomaProduto*> ordem;
-        for (const SomaProduto& p : produtos)
+        std::vector<const ProdutoMargem*> ordem;
+        for (const ProdutoMargem& p : produtos)
             if (p.lido)
                 ordem.push_back(&p);
         std::vector<std::string> chaves(produtos.size());
         for (size_t i = 0; i < produtos.size(); ++i)
             chaveDoCodigo(QByteArrayView(produtos[i].nbook), chaves[i]);
-        const auto chaveDe = [&](const SomaProduto* p) -> const std::string& { return chaves[size_t(p - produtos.data())]; };
-        std::sort(ordem.begin(), ordem.end(), [&](const SomaProduto* a, const SomaProduto* b) {
+        const auto chaveDe = [&](const ProdutoMargem* p) -> const std::string& { return chaves[size_t(p - produtos.data())]; };
+        std::sort(ordem.begin(), ordem.end(), [&](const ProdutoMargem* a, const ProdutoMargem* b) {
             const QByteArray& a1 = ordemTitulo ? a->titulo : a->autor;
             const QByteArray& a2 = ordemTitulo ? a->autor : a->titulo;
             const QByteArray& b1 = ordemTitulo ? b->titulo : b->autor;
@@ -204,7 +165,7 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
             return std::tie(a->nomeEditora, a->editora, a1, a2, chaveDe(a)) <
                    std::tie(b->nomeEditora, b->editora, b1, b2, chaveDe(b));
         });
-        for (const SomaProduto* p : ordem) {
+        for (const ProdutoMargem* p : ordem) {
             LinhaMargem l = linha(*p, p->qtde, p->vendas, p->custo5);
             l.nbook = textoAparado(p->nbook);
             l.isbn = p->isbn;
@@ -304,11 +265,11 @@ Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bo
 }
 
 Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bool resumo, bool ordemTitulo,
-                      bool somaNoPrograma)
+                      bool somaNoPrograma, int partes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::Margem, criterios);
     LeituraVendas leitura(conn);
-    Margem r = somaNoPrograma ? margemSomadaNoPrograma(conn, filtro, resumo, ordemTitulo)
+    Margem r = somaNoPrograma ? margemSomadaNoPrograma(conn, filtro, resumo, ordemTitulo, partes)
                               : margemSomadaNoBanco(conn, filtro, resumo, ordemTitulo);
     // The other amounts belong to the headers: only when no publisher narrows the sales.
     if (criterios.editora.trimmed().isEmpty() && !r.linhas.empty()) {

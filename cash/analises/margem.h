@@ -41,11 +41,12 @@ QString SqlMargem(const FiltroVendas& filtro, bool resumo, bool ordemTitulo);
 // The margin of one run, read in one snapshot. It only reads.
 Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bool resumo, bool ordemTitulo);
 // The same with the items summed by the program (`somaNoPrograma`: one pass over the
-// period's items into a sum per product, then the products found read in one
-// statement, as consultaMargem does on SQLite) or by the engine's statement of
-// SqlMargem (as on PostgreSQL); the figures are the same.
+// period's items into a sum per product, in `partes` parts or as many as pay off
+// (0), then the products found read in one statement, as consultaMargem does on
+// SQLite) or by the engine's statement of SqlMargem (as on PostgreSQL); the figures
+// are the same.
 Margem consultaMargem(db::Connection& conn, const CriteriosVendas& criterios, bool resumo, bool ordemTitulo,
-                      bool somaNoPrograma);
+                      bool somaNoPrograma, int partes = 0);
 
 // The printed figures: empty when the divisor is 0.
 QString TextoPorUnidade(Currency valor, int qtde);

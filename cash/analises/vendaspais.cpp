@@ -1,6 +1,6 @@
 #include "cash/analises/vendaspais.h"
 
-#include "cash/analises/somasitens.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"

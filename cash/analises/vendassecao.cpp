@@ -1,6 +1,6 @@
 #include "cash/analises/vendassecao.h"
 
-#include "cash/analises/somasitens.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "platform/db/connection.h"

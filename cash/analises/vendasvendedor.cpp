@@ -1,14 +1,17 @@
 #include "cash/analises/vendasvendedor.h"
 
-#include "cash/analises/somanoprograma.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace nvx::cash {
@@ -81,7 +84,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoBanco(db::Connection& conn, const
     while (q.next()) {
         LinhaVendaVendedor l;
         l.nped = q.value(0).toInt();
-        l.dtped = q.value(1).toDateTime();
+        l.dtped = db::Field::toDate(q.value(1));
         l.op = q.value(2).toString().trimmed();
         l.bx = q.value(3).toString().trimmed();
         l.cliente = q.value(4).toString().trimmed();
@@ -101,82 +104,122 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoBanco(db::Connection& conn, const
 }
 
 // The period's orders with their items summed by the engine as it walks the headers
-// in order number (no sort of the items: PedidosDoPeriodoEmOrdem), the names of the
-// customers and salespeople found read once each, then the orders put in the
-// statement's order (salesperson, date and order; texts in byte order) in memory.
-// A header without items is not listed, as in the grouped statement. For SQLite,
-// whose grouping of about two million item rows by order would sort them all first.
-std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro)
+// in order number (no sort of the items), in parts read at once on SQLite
+// (LePedidosEmPartes) and joined in part order, the names of the customers and
+// salespeople found read once each, then the orders put in the statement's order
+// (salesperson, date and order; texts in byte order) in memory. A header without
+// items is not listed, as in the grouped statement. For SQLite, whose grouping of
+// about two million item rows by order would sort them all first.
+std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, const FiltroVendas& filtro, int partes)
 {
     struct Pedido {
         qint64 nped = 0;
         QByteArray vendedor, dtped; // as stored, for the order
         LinhaVendaVendedor linha;
+        QString codigoCliente;
+        bool semCliente = false, semVendedor = false;
         int cliente = -1, nomeVendedor = -1; // places in the lists of codes read
+        int ordemVendedor = 0;               // place among the salespeople's codes found
     };
-    const PedidosEmOrdem emOrdem = PedidosDoPeriodoEmOrdem(conn, filtro);
-    const FragmentoSql w = emOrdem.faixa.e(filtro.ctr());
-    const QString sql =
-        QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
-                       " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
-        emOrdem.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
-        QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
+    const FragmentoSql ctr = filtro.ctr();
+    std::vector<std::vector<Pedido>> lidos(size_t(std::max(partes, db::parallelReadParts())));
+    const int n = LePedidosEmPartes(conn, ctr, partes, [&](db::Connection& c, int parte, const ParteDosPedidos& da) {
+        const FragmentoSql w = da.faixa.vazio() ? ctr : da.faixa.e(ctr);
+        const QString sql =
+            QStringLiteral("SELECT CTR.NPED, SUM(MOV.QTDE), SUM(MOV.QTDE * MOV.PRLISTA), SUM(MOV.QTDE * MOV.PRUNIT),"
+                           " CTR.DTPED, CTR.OP, CTR.BX, CTR.CLIFORN, CTR.VENDEDOR, CTR.VLOUTROS, CTR.VLFRETE, CTR.VLPED FROM ") +
+            da.de + QStringLiteral(" INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql +
+            QStringLiteral(" GROUP BY CTR.NPED"); // the key: the header's other columns follow it
+        std::vector<Pedido>& pedidos = lidos[size_t(parte)];
+        const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
+        const auto soma = [](const db::ForwardRow& f, int c) { return Currency::fromDouble(f.number(c)); };
+        db::readForward(c, sql, w.valoresPara(sql), [&](const db::ForwardRow& f) {
+            Pedido& p = pedidos.emplace_back();
+            p.nped = f.integer(0);
+            p.dtped = f.bytes(4).toByteArray();
+            p.vendedor = f.bytes(8).toByteArray();
+            LinhaVendaVendedor& l = p.linha;
+            l.nped = int(p.nped);
+            l.qtde = int(f.integer(1));
+            l.vlLista = soma(f, 2);
+            l.vlVenda = soma(f, 3);
+            l.dtped = f.date(4);
+            l.op = texto(f, 5);
+            l.bx = texto(f, 6);
+            p.codigoCliente = f.text(7);
+            l.cliente = p.codigoCliente.trimmed();
+            l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
+            l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
+            l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
+            l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));
+            p.semCliente = f.isNull(7);
+            p.semVendedor = f.isNull(8);
+        });
+    });
+    // The parts in order, each code found given its place once.
     std::vector<Pedido> pedidos;
+    size_t total = 0;
+    for (int i = 0; i < n; ++i)
+        total += lidos[size_t(i)].size();
+    pedidos.reserve(total);
+    for (int i = 0; i < n; ++i)
+        std::move(lidos[size_t(i)].begin(), lidos[size_t(i)].end(), std::back_inserter(pedidos));
+    lidos.clear();
     QHash<QString, int> clientes, vendedores;
     const auto lugar = [](QHash<QString, int>& lista, const QString& codigo) {
         const auto it = lista.constFind(codigo);
         return it != lista.cend() ? it.value() : lista.insert(codigo, int(lista.size())).value();
     };
-    const auto texto = [](const db::ForwardRow& f, int c) { return f.text(c).trimmed(); };
-    const auto soma = [](const db::ForwardRow& f, int c) { return Currency::fromDouble(f.number(c)); };
-    db::readForward(conn, sql, w.valoresPara(sql), [&](const db::ForwardRow& f) {
-        Pedido& p = pedidos.emplace_back();
-        p.nped = f.integer(0);
-        p.dtped = f.bytes(4).toByteArray();
-        p.vendedor = f.bytes(8).toByteArray();
-        LinhaVendaVendedor& l = p.linha;
-        l.nped = int(p.nped);
-        l.qtde = int(f.integer(1));
-        l.vlLista = soma(f, 2);
-        l.vlVenda = soma(f, 3);
-        l.dtped = f.dateTime(4);
-        l.op = texto(f, 5);
-        l.bx = texto(f, 6);
-        const QString cliente = f.text(7);
-        l.cliente = cliente.trimmed();
-        l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
-        l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
-        l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
-        l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));
-        if (!f.isNull(7))
-            p.cliente = lugar(clientes, cliente);
-        if (!f.isNull(8))
-            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(p.vendedor));
-    });
-    // The names of the codes found, by their place in each list.
-    const auto nomes = [&conn](const QHash<QString, int>& codigos, const QString& tabela) {
+    // The few salespeople's codes as stored (a null one as an empty one, as the
+    // statement's order has it), each order given its place among them.
+    QHash<QByteArray, int> porVendedor;
+    std::vector<QByteArray> codigosVendedor;
+    for (Pedido& p : pedidos) {
+        if (!p.semCliente)
+            p.cliente = lugar(clientes, p.codigoCliente);
+        auto it = porVendedor.constFind(p.vendedor);
+        if (it == porVendedor.cend()) {
+            it = porVendedor.insert(p.vendedor, int(codigosVendedor.size()));
+            codigosVendedor.push_back(p.vendedor);
+        }
+        p.ordemVendedor = it.value();
+        if (!p.semVendedor)
+            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
+    }
+    // The names of the codes found, by their place in each list; a year's customers
+    // read in parts at once (as many as the orders were, when given), each a slice of
+    // the list.
+    const auto nomes = [&conn, partes](const QHash<QString, int>& codigos, const QString& tabela) {
         QStringList lista(codigos.size());
         for (auto it = codigos.cbegin(); it != codigos.cend(); ++it)
             lista[it.value()] = it.key();
-        QStringList r(codigos.size());
-        if (codigos.isEmpty())
-            return r;
+        std::vector<QString> r(size_t(codigos.size()));
         const QString sql = QStringLiteral("SELECT J.N, T.NOME FROM ") + TabelaDeCodigos(conn, QStringLiteral("CODIGOS")) +
                             QStringLiteral(" INNER JOIN ") + tabela;
-        db::readForward(conn, sql, {ValorDosCodigos(lista)},
-                        [&r](const db::ForwardRow& f) { r[f.integer(0)] = f.text(1).trimmed(); });
+        const qsizetype n = lista.size();
+        const int emPartes = partes > 0 ? partes : n < 20000 ? 1 : db::parallelReadParts();
+        LeEmPartes(conn, emPartes, [&](db::Connection& c, int parte) {
+            const qsizetype de = n * parte / emPartes, ate = n * (parte + 1) / emPartes;
+            if (de < ate)
+                db::readForward(c, sql, {ValorDosCodigos(lista.mid(de, ate - de))},
+                                [&](const db::ForwardRow& f) { r[size_t(de + f.integer(0))] = f.text(1).trimmed(); });
+        });
         return r;
     };
-    const QStringList nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
-    const QStringList nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
+    const std::vector<QString> nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
+    const std::vector<QString> nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
     // The order as compact keys: the salesperson's rank among the few codes found,
     // then the stored date text and the order number.
-    std::vector<QByteArray> codigos;
-    for (const Pedido& p : pedidos)
-        if (codigos.empty() || codigos.back() != p.vendedor)
-            codigos.push_back(p.vendedor);
-    std::sort(codigos.begin(), codigos.end());
-    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    std::vector<int> postos(codigosVendedor.size());
+    {
+        std::vector<int> ordemCodigos(codigosVendedor.size());
+        for (size_t i = 0; i < ordemCodigos.size(); ++i)
+            ordemCodigos[i] = int(i);
+        std::sort(ordemCodigos.begin(), ordemCodigos.end(),
+                  [&](int a, int b) { return codigosVendedor[size_t(a)] < codigosVendedor[size_t(b)]; });
+        for (size_t posto = 0; posto < ordemCodigos.size(); ++posto)
+            postos[size_t(ordemCodigos[posto])] = int(posto);
+    }
     struct Chave {
         int vendedor;
         QByteArrayView dtped;
@@ -186,8 +229,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     std::vector<Chave> chaves;
     chaves.reserve(pedidos.size());
     for (Pedido& p : pedidos)
-        chaves.push_back({int(std::lower_bound(codigos.begin(), codigos.end(), p.vendedor) - codigos.begin()),
-                          QByteArrayView(p.dtped), p.nped, &p});
+        chaves.push_back({postos[size_t(p.ordemVendedor)], QByteArrayView(p.dtped), p.nped, &p});
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
         if (a.vendedor != b.vendedor)
             return a.vendedor < b.vendedor;
@@ -204,9 +246,9 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     for (Pedido* p : ordem) {
         LinhaVendaVendedor& l = r.emplace_back(std::move(p->linha));
         if (p->cliente >= 0)
-            l.nomeCliente = nomesClientes[p->cliente];
+            l.nomeCliente = nomesClientes[size_t(p->cliente)];
         if (p->nomeVendedor >= 0)
-            l.nomeVendedor = nomesVendedores[p->nomeVendedor];
+            l.nomeVendedor = nomesVendedores[size_t(p->nomeVendedor)];
     }
     return r;
 }
@@ -219,11 +261,11 @@ std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, con
 }
 
 std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios,
-                                                       bool somaNoPrograma)
+                                                       bool somaNoPrograma, int partes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::VdVendedor, criterios);
     LeituraVendas leitura(conn);
-    return somaNoPrograma ? vendasSomadasNoPrograma(conn, filtro) : vendasSomadasNoBanco(conn, filtro);
+    return somaNoPrograma ? vendasSomadasNoPrograma(conn, filtro, partes) : vendasSomadasNoBanco(conn, filtro);
 }
 
 } // namespace nvx::cash

@@ -2,7 +2,7 @@
 #include "cash/filtrovendas/filtrovendas.h"
 #include "platform/base/currency.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace nvx::cash {
 // customer's names joined once.
 struct LinhaVendaVendedor {
     int nped = 0;
-    QDateTime dtped;
+    QDate dtped; // the report shows the day only
     QString op, bx, cliente, nomeCliente, vendedor, nomeVendedor;
     int qtde = 0;
     Currency vlLista, vlVenda, vlOutros, vlFrete, vlPed;
@@ -43,9 +43,10 @@ QString SqlVendasVendedor(const FiltroVendas& filtro);
 // salesperson (code order), date and order, read in one snapshot.
 std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios);
 // The same with each order's items summed by the program (`somaNoPrograma`, as
-// consultaVendasVendedor does on SQLite) or by the engine's statement of
-// SqlVendasVendedor (as on PostgreSQL); the rows are the same.
+// consultaVendasVendedor does on SQLite, the headers read in `partes` parts or as
+// many as pay off: 0) or by the engine's statement of SqlVendasVendedor (as on
+// PostgreSQL); the rows are the same.
 std::vector<LinhaVendaVendedor> consultaVendasVendedor(db::Connection& conn, const CriteriosVendas& criterios,
-                                                       bool somaNoPrograma);
+                                                       bool somaNoPrograma, int partes = 0);
 
 } // namespace nvx::cash

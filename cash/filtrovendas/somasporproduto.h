@@ -1,8 +1,7 @@
 #pragma once
 // The period's items summed per product by the program instead of by the engine's
-// sorter, and the few registry fields of the products found read by their codes.
-// On SQLite the engine groups a year's 1.6 million item rows through a sort that
-// costs as much as reading them; a hash table keyed by the product costs a fraction.
+// sorter (SomaItensPorChave), and the few registry fields of the products found
+// read by their codes.
 #include "cash/filtrovendas/filtrovendas.h"
 #include "platform/base/currency.h"
 
@@ -42,9 +41,10 @@ inline QByteArray ChaveCodigo(const QString& codigo) { return ChaveCodigo(QByteA
 // One ASCII byte of a code as ChaveCodigo has it: a capital letter in lower case.
 inline char DobraAscii(unsigned char u) { return char(u - unsigned('A') < 26u ? u + ('a' - 'A') : u); }
 
-// The items of MOVCLI of the headers `ctr` selects, read once front to back without
-// sorting and summed per product (the money in Currency, exactly), in the order the
-// products first came. The same sums as SqlSomasPorProduto.
+// The items of MOVCLI of the headers `ctr` selects summed per product by
+// SomaItensPorChave (the money in Currency, exactly), the items without a code a
+// product of their own, in the order the products first came. The same sums as
+// SqlSomasPorProduto.
 std::vector<SomaProduto> SomaItensPorProduto(db::Connection& conn, const FragmentoSql& ctr);
 
 // Runs `sql` once for each batch of `codigos`: "%1" in its text stands for the batch's

@@ -2,6 +2,7 @@
 #include "cash/tests/previewteste.h"
 #include "cash/tfrmanalcgr.h"
 #include "cash/tfrmavvend.h"
+#include "cash/tfrmravvend.h"
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmclista.h"
@@ -207,6 +208,55 @@ TEST_P(TelasAnalisesTest, VendasPorVendedor)
     rt::expectInOrder(resumo, {QStringLiteral("Total de: VERA 6"), QStringLiteral("Total de: VITOR 3"),
                                QStringLiteral("Total do período: Qtde Pedidos: 4")});
     EXPECT_FALSE(vitor.contains(QStringLiteral("VERA"))) << vitor.toStdString();
+}
+
+// A year's orders, whose texts are formatted on several threads at once, fill the
+// report's lines in their order with the texts each would have among few orders.
+TEST_P(TelasAnalisesTest, VendasPorVendedorMuitosPedidosComoEmPoucos)
+{
+    const char* ops[] = {"2", "4", "N", "I", "0"};
+    std::vector<LinhaVendaVendedor> linhas;
+    for (int i = 0; i < 30001; ++i) {
+        LinhaVendaVendedor l;
+        l.nped = 100000 + i;
+        l.dtped = kDia.addDays(i % 300);
+        l.op = QString::fromLatin1(ops[i % 5]);
+        l.bx = i % 5 == 4 ? QStringLiteral("4") : QString();
+        l.cliente = QStringLiteral("C%1").arg(i % 97);
+        l.nomeCliente = QStringLiteral("CLIENTE %1").arg(i % 97);
+        l.vendedor = QStringLiteral("V%1").arg(i / 10000);
+        l.nomeVendedor = QStringLiteral("VENDEDOR %1").arg(i / 10000);
+        l.qtde = i % 13 - 2;
+        l.vlLista = nvx::Currency::fromRaw(i * 1234567LL % 99999999);
+        l.vlVenda = nvx::Currency::fromRaw(i * 7654321LL % 88888888);
+        l.vlOutros = nvx::Currency::fromRaw(i % 5000);
+        l.vlFrete = nvx::Currency::fromRaw(i % 7000);
+        l.vlPed = nvx::Currency::fromRaw(i * 31LL % 999999);
+        linhas.push_back(l);
+    }
+    const auto textos = [](TFrmRAVVend& r) {
+        QStringList t;
+        nvx::db::DataSet& d = *r.QR.data();
+        const int campos = d.fieldCount();
+        for (int row = 0, n = d.recordCount(); row < n; ++row) {
+            QStringList c;
+            for (int f = 0; f < campos; ++f)
+                c << d.valueAt(row, f).toString();
+            t << c.join(QLatin1Char('|'));
+        }
+        return t;
+    };
+    TFrmRAVVend todas(linhas, false);
+    QStringList poucas;
+    for (size_t de = 0; de < linhas.size(); de += 7000) {
+        TFrmRAVVend r(std::vector<LinhaVendaVendedor>(linhas.begin() + de, linhas.begin() + std::min(de + 7000, linhas.size())),
+                      false);
+        poucas << textos(r);
+    }
+    const QStringList muitas = textos(todas);
+    ASSERT_EQ(muitas.size(), 30001);
+    EXPECT_EQ(muitas, poucas);
+    EXPECT_TRUE(muitas.front().startsWith(QStringLiteral("V0|100000|15/03/2024|Venda|CLIENTE 0|-2|"))) << muitas.front().toStdString();
 }
 
 TEST_P(TelasAnalisesTest, AnaliseDoCongresso)

@@ -3,6 +3,7 @@
 #include "cash/analises/vendasvendedor.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 
 #include <QDateTime>
 #include <tuple>
@@ -226,6 +227,61 @@ TEST_P(AnalisesTest, VendasPorVendedorSomadasNoProgramaComoNoBanco)
         for (size_t i = 0; i < banco.size(); ++i)
             EXPECT_EQ(campos(programa[i]), campos(banco[i])) << vendedor << i;
     }
+}
+
+// Read in parts at once (ranges of order numbers, each on a connection of its own),
+// the margin and the sales by salesperson give the statements' rows; inside a
+// caller's transaction they see the sale it has written and not yet committed.
+TEST_P(AnalisesTest, EmPartesComoNoBanco)
+{
+    const char* ops[] = {"2", "N", "4", "I", "0"};
+    const char* produtos[] = {"000001", "000002", "000003", "000001"};
+    for (int k = 1; k <= 40; ++k) {
+        ctr(7 * k, ops[k % 5], k % 5 == 4 ? "2" : "", k % 2 ? "C1" : "C2", k % 3 ? "V1" : "V2", "", kDia, "001", 0.5, k % 4);
+        mov(7 * k, produtos[k % 4], k % 6 + 1, 50, 40 - k % 3, k % 4 ? QVariant(10 + k % 7) : QVariant());
+        mov(7 * k, produtos[(k + 1) % 4], -(k % 2), 30.0001, 29.3333);
+    }
+    const auto margem = [](const Margem& m) {
+        QStringList r;
+        for (const LinhaMargem& l : m.linhas)
+            r << QStringList{l.editora, l.nomeEditora, l.nbook, l.isbn, l.autor, l.titulo, l.edicao}.join(QLatin1Char('|')) +
+                     QStringLiteral("|%1|%2|%3").arg(l.qtde).arg(l.custo.raw()).arg(l.vendas.raw());
+        r << QString::number(m.vendasDoPeriodo().raw());
+        return r;
+    };
+    const auto vendas = [](const std::vector<LinhaVendaVendedor>& v) {
+        QStringList r;
+        for (const LinhaVendaVendedor& l : v)
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(l.nped)
+                     .arg(l.dtped.toString(Qt::ISODate), l.op, l.bx, l.cliente, l.nomeCliente, l.vendedor, l.nomeVendedor)
+                     .arg(l.qtde) +
+                     QStringLiteral("|%1|%2|%3|%4|%5")
+                         .arg(l.vlLista.raw())
+                         .arg(l.vlVenda.raw())
+                         .arg(l.vlOutros.raw())
+                         .arg(l.vlFrete.raw())
+                         .arg(l.vlPed.raw());
+        return r;
+    };
+    const auto confere = [&](int pedidos) {
+        for (bool resumo : {false, true}) {
+            const QStringList banco = margem(consultaMargem(conn(), dia(), resumo, false, false));
+            ASSERT_GT(banco.size(), 2);
+            for (int partes : {1, 3, 4})
+                EXPECT_EQ(margem(consultaMargem(conn(), dia(), resumo, false, true, partes)), banco) << resumo << partes;
+        }
+        const QStringList banco = vendas(consultaVendasVendedor(conn(), dia(), false));
+        ASSERT_EQ(banco.size(), pedidos);
+        for (int partes : {1, 3, 4})
+            EXPECT_EQ(vendas(consultaVendasVendedor(conn(), dia(), true, partes)), banco) << partes;
+    };
+    confere(40);
+    nvx::db::Transaction t(conn());
+    ctr(1000, "2", "", "C1", "V2");
+    mov(1000, "000002", 5, 30, 25);
+    confere(41);
+    EXPECT_TRUE(conn().inTransaction());
 }
 
 TEST_P(AnalisesTest, AnaliseDoEvento)

@@ -1,0 +1,335 @@
+#include "cash/filtrovendas/somasitens.h"
+#include "cash/filtrovendas/somasporproduto.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cstring>
+
+namespace nvx::cash {
+
+namespace {
+
+// Headers per part worth a connection of its own; under twice this the headers are
+// read in one part with the engine's own plan.
+constexpr qint64 PedidosPorParte = 10000;
+
+// `bytes` as a short key (see SomasPorChave::Curta); false when it is too long or
+// not plain ASCII.
+bool ChaveCurta(std::string_view bytes, SomasPorChave::Curta& k)
+{
+    if (bytes.size() > 23)
+        return false;
+    char b[24] = {};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(bytes[i]);
+        if (ch >= 0x80)
+            return false;
+        b[i] = DobraAscii(ch);
+    }
+    b[23] = char(bytes.size());
+    std::memcpy(k.p, b, sizeof b);
+    return true;
+}
+
+// Any other key folded without case.
+QByteArray ChaveLonga(std::string_view bytes)
+{
+    return ChaveCodigo(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+size_t Espalha(const SomasPorChave::Curta& k)
+{
+    quint64 h = k.p[0] * 0x9E3779B97F4A7C15ull ^ k.p[1] * 0xC2B2AE3D27D4EB4Full ^ k.p[2] * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
+void SomaItens::junta(const SomaItens& o)
+{
+    qtde += o.qtde;
+    lista += o.lista;
+    vendas += o.vendas;
+    custo += o.custo;
+    qtdeSemCusto += o.qtdeSemCusto;
+}
+
+const QStringList& SomasPorChave::chaves() const
+{
+    for (qsizetype i = chaves_.size(); i < qsizetype(brutas_.size()); ++i)
+        chaves_ << (i == nula_ ? QString() : QString::fromUtf8(brutas_[size_t(i)].data(), qsizetype(brutas_[size_t(i)].size())));
+    return chaves_;
+}
+
+size_t SomasPorChave::lugar(const Curta& k) const
+{
+    const size_t mascara = tabela_.size() - 1;
+    size_t i = Espalha(k) & mascara;
+    while (tabela_[i].indice >= 0 && !(tabela_[i].chave == k))
+        i = (i + 1) & mascara;
+    return i;
+}
+
+int SomasPorChave::procura(std::string_view bytes) const
+{
+    Curta k;
+    if (ChaveCurta(bytes, k)) {
+        if (tabela_.empty())
+            return -1;
+        return tabela_[lugar(k)].indice;
+    }
+    const auto it = longas_.constFind(ChaveLonga(bytes));
+    return it == longas_.constEnd() ? -1 : *it;
+}
+
+int SomasPorChave::indice(const QString& chave) const
+{
+    const QByteArray b = chave.toUtf8();
+    return procura(std::string_view(b.constData(), size_t(b.size())));
+}
+
+int SomasPorChave::novaChave(std::string_view bytes)
+{
+    const int novo = int(somas_.size());
+    Curta k;
+    if (ChaveCurta(bytes, k)) {
+        if (2 * (somas_.size() + 1) > tabela_.size()) {
+            std::vector<Lugar> antiga = std::move(tabela_);
+            tabela_.assign(std::max<size_t>(1024, antiga.size() * 2), Lugar());
+            for (const Lugar& l : antiga)
+                if (l.indice >= 0)
+                    tabela_[lugar(l.chave)] = l;
+        }
+        Lugar& l = tabela_[lugar(k)];
+        if (l.indice >= 0)
+            return l.indice;
+        l = Lugar{k, novo};
+    } else {
+        const QByteArray longa = ChaveLonga(bytes);
+        if (const auto it = longas_.constFind(longa); it != longas_.constEnd())
+            return *it;
+        longas_.insert(longa, novo);
+    }
+    brutas_.emplace_back(bytes);
+    somas_.emplace_back();
+    return novo;
+}
+
+SomaItens& SomasPorChave::daChave(std::string_view bytes)
+{
+    if (ultimoIndice_ < 0 || bytes != ultima_) {
+        ultima_.assign(bytes);
+        ultimoIndice_ = novaChave(bytes);
+    }
+    return somas_[size_t(ultimoIndice_)];
+}
+
+SomaItens& SomasPorChave::daNula()
+{
+    if (nula_ < 0) {
+        nula_ = int(somas_.size());
+        brutas_.emplace_back();
+        somas_.emplace_back();
+    }
+    return somas_[size_t(nula_)];
+}
+
+void SomasPorChave::soma(std::string_view bytes, qint64 qtde, Currency lista, Currency vendas)
+{
+    SomaItens& s = daChave(bytes);
+    s.qtde += qtde;
+    s.lista += lista;
+    s.vendas += vendas;
+}
+
+void SomasPorChave::junta(const SomasPorChave& outra)
+{
+    for (int i = 0; i < outra.tamanho(); ++i)
+        (outra.nula(i) ? daNula() : daChave(outra.brutas_[size_t(i)])).junta(outra.somas_[size_t(i)]);
+}
+
+int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,
+                      const std::function<void(db::Connection&, int parte, const ParteDosPedidos&)>& parte)
+{
+    if (conn.backend() != db::Backend::SQLite) {
+        parte(conn, 0, {QStringLiteral("CTR"), {}});
+        return 1;
+    }
+    // How many headers and the order numbers they lie between, from the headers'
+    // own index.
+    const QString faixa = QStringLiteral("SELECT COUNT(*), MIN(CTR.NPED), MAX(CTR.NPED) FROM CTR WHERE ") + ctr.sql;
+    qint64 pedidos = 0, primeiro = 0, ultimo = -1;
+    db::readForward(conn, faixa, ctr.valoresPara(faixa), [&](const db::ForwardRow& r) {
+        pedidos = r.integer(0);
+        primeiro = r.integer(1);
+        ultimo = r.integer(2);
+    });
+    if (pedidos == 0)
+        return 0;
+    if (partes <= 0 && pedidos < 2 * PedidosPorParte) {
+        parte(conn, 0, {QStringLiteral("CTR"), {}});
+        return 1;
+    }
+    if (partes <= 0)
+        partes = int(std::min<qint64>(db::parallelReadParts(), pedidos / PedidosPorParte));
+    const qint64 largura = ultimo - primeiro + 1;
+    partes = int(std::clamp<qint64>(largura, 1, partes));
+    std::vector<ParteDosPedidos> faixas(static_cast<size_t>(partes));
+    for (int i = 0; i < partes; ++i) {
+        ParteDosPedidos& p = faixas[size_t(i)];
+        // Walked by its key: no index of CTR is to turn the order-number walk into one by date.
+        p.de = QStringLiteral("CTR NOT INDEXED");
+        p.faixa.sql = QStringLiteral("CTR.NPED >= :PP_DE AND CTR.NPED < :PP_ATE");
+        p.faixa.valores = {{QStringLiteral("PP_DE"), primeiro + largura * i / partes},
+                           {QStringLiteral("PP_ATE"), primeiro + largura * (i + 1) / partes}};
+    }
+    LeEmPartes(conn, partes, [&](db::Connection& c, int i) { parte(c, i, faixas[size_t(i)]); });
+    return partes;
+}
+
+void LeEmPartes(db::Connection& conn, int partes, const std::function<void(db::Connection&, int parte)>& parte)
+{
+    if (partes <= 1 || conn.backend() != db::Backend::SQLite || conn.transactionDepth() > 1) {
+        for (int i = 0; i < partes; ++i)
+            parte(conn, i);
+        return;
+    }
+    db::readInParallel(conn, partes, parte);
+}
+
+namespace {
+
+// One part's items summed into `r`: on SQLite inside the engine's step, on
+// PostgreSQL grouped by the server.
+void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p, SomasPorChave& r)
+{
+    const FragmentoSql w = p.faixa.vazio() ? o.ctr : p.faixa.e(o.ctr);
+    const QString origem = QStringLiteral("FROM ") + p.de + QStringLiteral(" INNER JOIN ") + QLatin1String(o.itens) +
+                           QStringLiteral(" MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
+    if (c.backend() == db::Backend::SQLite) {
+        const QString colunas = o.chave + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
+                                (o.custo ? QStringLiteral(", MOV.PRCUSTO") : QString());
+        db::readInsideEngine(c, colunas, origem, w.valoresPara(origem), [&](const db::EngineValues& v) {
+            const QByteArrayView b = v.bytes(0);
+            if (b.isNull() && !o.semChave)
+                return; // no key: no registry row would ever join it
+            SomaItens& s = b.isNull() ? r.daNula() : r.daChave(std::string_view(b.data(), size_t(b.size())));
+            // A null quantity or price reads 0 and adds nothing, as in the engine's SUM.
+            const qint64 qtde = v.integer(1);
+            s.qtde += qtde;
+            s.lista += Currency::fromDouble(v.number(2)) * qtde;
+            s.vendas += Currency::fromDouble(v.number(3)) * qtde;
+            if (o.custo) {
+                if (const Currency custo = Currency::fromDouble(v.number(4)); custo.raw() > 0)
+                    s.custo += custo * qtde;
+                else
+                    s.qtdeSemCusto += qtde;
+            }
+        });
+        return;
+    }
+    const QString sql =
+        QStringLiteral("SELECT ") + o.chave +
+        QStringLiteral(", SUM(MOV.QTDE), SUM(MOV.PRLISTA*MOV.QTDE), SUM(MOV.PRUNIT*MOV.QTDE)") +
+        (o.custo ? QStringLiteral(", SUM(CASE WHEN MOV.PRCUSTO > 0 THEN MOV.PRCUSTO*MOV.QTDE ELSE 0 END),"
+                                  " SUM(CASE WHEN MOV.PRCUSTO > 0 THEN 0 ELSE MOV.QTDE END)")
+                 : QString()) +
+        QLatin1Char(' ') + origem + QStringLiteral(" GROUP BY ") + o.chave;
+    // The server's rows are taken on a thread of their own while they are summed here.
+    struct Lida {
+        bool nula = false;
+        std::string chave;
+        SomaItens soma;
+    };
+    db::readForwardAhead<Lida>(
+        c, sql, w.valoresPara(sql),
+        [&o](const db::ForwardRow& l, Lida& x) {
+            x.nula = l.isNull(0);
+            const QByteArrayView b = l.bytes(0);
+            x.chave.assign(b.data(), size_t(b.size()));
+            x.soma.qtde = l.integer(1);
+            x.soma.lista = Currency::fromDouble(l.number(2));
+            x.soma.vendas = Currency::fromDouble(l.number(3));
+            if (o.custo) {
+                x.soma.custo = Currency::fromDouble(l.number(4));
+                x.soma.qtdeSemCusto = l.integer(5);
+            }
+        },
+        [&r, &o](const Lida& x) {
+            if (!x.nula)
+                r.daChave(x.chave).junta(x.soma);
+            else if (o.semChave)
+                r.daNula().junta(x.soma);
+        },
+        1024, 8);
+}
+
+} // namespace
+
+SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o)
+{
+    std::vector<SomasPorChave> partes(size_t(std::max(o.partes, db::parallelReadParts())));
+    const int n = LePedidosEmPartes(conn, o.ctr, o.partes, [&](db::Connection& c, int i, const ParteDosPedidos& p) {
+        somaParte(c, o, p, partes[size_t(i)]);
+    });
+    if (n == 0)
+        return {};
+    SomasPorChave r = std::move(partes.front());
+    for (int i = 1; i < n; ++i)
+        r.junta(partes[size_t(i)]);
+    return r;
+}
+
+SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, const QString& chave, const char* itens)
+{
+    ItensASomar o;
+    o.ctr = ctr;
+    o.chave = chave;
+    o.itens = itens;
+    return SomaItensPorChave(conn, o);
+}
+
+QString FonteChaves(const db::Dialect& dialect)
+{
+    return dialect.isPostgres()
+               ? QStringLiteral("(SELECT CAST(value AS citext) AS CHAVE FROM json_array_elements_text(CAST(:CHAVES AS json))) J")
+               : QStringLiteral("(SELECT value AS CHAVE FROM json_each(:CHAVES)) J");
+}
+
+QString ValorChaves(const QStringList& chaves)
+{
+    // In the order of the codes: the registry rows are then found page after page
+    // instead of all over the table.
+    QStringList ordem = chaves;
+    ordem.sort();
+    return ValorDosCodigos(ordem);
+}
+
+QString TabelaDeCodigos(const db::Connection& conn, const QString& parametro)
+{
+    if (conn.dialect().isPostgres())
+        return QStringLiteral("(SELECT T.N - 1 AS N, T.VALUE FROM json_array_elements_text(cast(:%1 as json))"
+                              " WITH ORDINALITY AS T(VALUE, N)) J")
+            .arg(parametro);
+    return QStringLiteral("(SELECT key AS N, value AS VALUE FROM json_each(:%1)) J").arg(parametro);
+}
+
+QString ValorDosCodigos(const QStringList& codigos)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codigos)).toJson(QJsonDocument::Compact));
+}
+
+qint64 DinheiroLido(const db::ForwardRow& r, int coluna)
+{
+    return Currency::fromDouble(r.number(coluna)).raw(); // a null reads as 0
+}
+
+} // namespace nvx::cash
