@@ -4,8 +4,9 @@
 // and, when the test server is configured, PostgreSQL. NVX_BENCH_ESCALA=N divides
 // every size by N. Timed side by side with the same selects and inserts as plain
 // prepared statements on the raw driver in one transaction: the queue run, the order
-// list with its band, both receipt runs, the differences of the month, and "&Faturar"
-// for an order of 50 queued items up to the order screen shown beside its bare reads.
+// list with its band (alone, and as the screen opens on it), both receipt runs, the
+// differences of the month, and "&Faturar" for an order of 50 queued items up to the
+// order screen shown beside its bare reads.
 // The list and the receipt runs are preceded by one untimed run.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
@@ -410,6 +411,43 @@ void preparaTelaPedido()
     sales::registraTelas();
 }
 
+// The screen opened on the list (the clerk's wait once the screen exists): the queue's
+// time read, the list opened into the grid with its band and the base filter put on,
+// or bare, the same two statements read whole on the raw driver.
+void abertura(benchmark::State& state, db::Backend backend, bool bare)
+{
+    if (!prepara(state, backend))
+        return;
+    db::Connection& c = conexao(backend);
+    filaPronta(c);
+    preparaTelaPedido();
+    nvx::testing::ScopedUi ui;
+    std::unique_ptr<at::TFrmExpedOrc> f;
+    if (!bare)
+        f = std::make_unique<at::TFrmExpedOrc>();
+    for (auto _ : state) {
+        if (!bare) {
+            if (!f->TemOrcDisp()) {
+                state.SkipWithError("no order list to serve");
+                break;
+            }
+            state.counters["pedidos"] = f->AtPed.recordCount();
+            continue;
+        }
+        {
+            QSqlQuery h = cru(c, at::SqlHoraFila(), {Filial});
+            benchmark::DoNotOptimize(leTudo(h).size());
+        }
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.prepare(at::SqlListaAtendimento(false).replace(QStringLiteral(":liberado"), QStringLiteral(":lib")));
+        q.bindValue(QStringLiteral(":filial"), Filial);
+        q.bindValue(QStringLiteral(":lib"), c.toDb(true));
+        nvx::bench::exige(q);
+        state.counters["pedidos"] = int(leTudo(q).size());
+    }
+}
+
 void operacaoVenda()
 {
     core::ContextoOperacao& ctx = core::contexto();
@@ -538,6 +576,9 @@ void telaPedido(benchmark::State& state, db::Backend backend)
     BENCHMARK_CAPTURE(fila, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)->Iterations(3);    \
     BENCHMARK_CAPTURE(lista, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond)->Iterations(3);\
     BENCHMARK_CAPTURE(lista, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)->Iterations(3);   \
+    BENCHMARK_CAPTURE(abertura, Motor##_screen, db::Backend::Motor, false)                                             \
+        ->Unit(benchmark::kMillisecond)->Iterations(3);                                                                \
+    BENCHMARK_CAPTURE(abertura, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)->Iterations(3); \
     BENCHMARK_CAPTURE(recebimento, Motor##_cliente_screen, db::Backend::Motor, at::DestinoRecebimento::Cliente, false) \
         ->Unit(benchmark::kMillisecond)->Iterations(3);                                                                \
     BENCHMARK_CAPTURE(recebimento, Motor##_cliente_bare, db::Backend::Motor, at::DestinoRecebimento::Cliente, true)   \

@@ -159,9 +159,17 @@ GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
     });
 }
 
+QString SqlHoraFila()
+{
+    // A run writes all its rows with one HORA and nothing else adds rows, so the
+    // first row by the queue's key answers: the greatest HORA would read every row
+    // of the branch's queue (tens of thousands) for the label and the opening test.
+    return QStringLiteral("select hora from axatped where filial = ? order by nped, nreg limit 1");
+}
+
 QDateTime HoraFila(db::Connection& c, const QString& filial)
 {
-    return c.scalar(QStringLiteral("select max(hora) from axatped where filial = ?"), {filial}).toDateTime();
+    return c.scalar(SqlHoraFila(), {filial}).toDateTime();
 }
 
 QString SqlListaAtendimento(bool site)

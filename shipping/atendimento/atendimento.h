@@ -45,8 +45,11 @@ QString SqlItensEspera();
 QVariantList ParametrosItensEspera(const QString& filial);
 QString SqlInsereFila();
 
-// The newest HORA of the branch's queue; invalid when the branch has none.
+// The time of the run that made the branch's queue (the HORA every row of a run
+// carries); invalid when the branch has none.
 QDateTime HoraFila(db::Connection& c, const QString& filial);
+// Its statement, with the branch as its one parameter.
+QString SqlHoraFila();
 
 // The order list: one row per waiting order of the branch (quotes and the branch
 // orders placed on it) with the queue's sums and the band PERC, ordered by NPED;

@@ -94,6 +94,11 @@ TEST_P(FilaTest, QueueRowsCarryTheOrderAndProductData)
     EXPECT_EQ(q.value(7).toInt(), 7);
     q.finish();
     EXPECT_EQ(HoraFila(conn(), QStringLiteral("001")), g.hora);
+    // The run's time stays while its first order is invoiced away, and goes with the last.
+    BaixaFilaPedido(conn(), QStringLiteral("001"), 20);
+    EXPECT_EQ(HoraFila(conn(), QStringLiteral("001")), g.hora);
+    BaixaFilaPedido(conn(), QStringLiteral("001"), 21);
+    EXPECT_FALSE(HoraFila(conn(), QStringLiteral("001")).isValid());
     EXPECT_EQ(Bib::TituloComposto(QString(76, QLatin1Char('X')), QString(), QString(), QString()).size(), 75);
 }
 
