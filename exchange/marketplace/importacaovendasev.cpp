@@ -7,13 +7,16 @@
 #include "exchange/webshop/clientesite.h"
 #include "exchange/webshop/colunassite.h"
 #include "platform/db/connection.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
 #include "sales/pedido/reserva.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <stdexcept>
 #include <vector>
@@ -25,10 +28,10 @@ namespace {
 const QString kVendedorEV = QStringLiteral("EV");
 const QString kFormaEV = QStringLiteral("ES");
 
-// An order's item not found: the order is left out with this line.
-struct ItemNaoEncontrado : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// A group of orders is committed at once, when it holds this many orders or has held
+// the salesperson's lock this long (milliseconds), whichever comes first.
+constexpr int PedidosPorGrupo = 50;
+constexpr int EsperaMaximaMs = 100;
 
 // The buyer of the order that starts at row `i` as the shop customer rule takes it:
 // names upper-cased; a customer without a document found by the buyer's and the
@@ -84,9 +87,6 @@ struct ImportacaoVendasEV::Memoria {
     QHash<QString, std::vector<Candidato>> candidatos; // by the statement's key
     QHash<QString, LivroEV> livros;                    // by product code
     webshop::ClientesGravados clientes;
-    // Customers were written in an order not (yet) committed: what `clientes` holds
-    // may be undone, so it is forgotten unless that order commits.
-    bool clientesPendentes = false;
     // The customer code and the order number were taken once by the full rule in a
     // committed order, which brings each counter up to its series' highest code.
     bool serieCliente = false, seriePedido = false;
@@ -185,8 +185,7 @@ QString ImportacaoVendasEV::AchaProduto(const PlanilhaEV& p, int i)
     return lista.front().nbook;
 }
 
-bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
-                                       const std::function<void(const QString&)>& registra, QStringList& avisos)
+bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g)
 {
     const int nsite = int(NumeroCelula(p.valor(inicio, "Pedido")));
     const QString pedido = QString::number(nsite);
@@ -194,26 +193,39 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const QString cgc = p.texto(inicio, "CPF/CNPJ");
     const QString filial = core::principal().vFilial;
 
-    db::Transaction t(c_);
-    // Two workstations taking in one sheet meet here: the number is checked under the
-    // lock of the salesperson's row, held until this order is committed.
-    c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
-    if (c_.scalar(QStringLiteral("select count(*) from ctrped where nsite = ? and vendedor = 'EV'"), {nsite}).toInt() > 0)
+    // Passed over before anything of it is touched: the group read the numbers already
+    // stored under the salesperson's lock, and adds each order it writes.
+    if (g.importados.contains(nsite))
         return false;
+    const auto registra = [&g](const QString& linha) { g.log << linha; };
+    // The order whole or not at all, under a savepoint of the group's transaction.
+    db::Transaction t(c_);
+    // A customer written by an order rolled back is undone with it: the customers the
+    // run remembers are then forgotten (read again when met).
+    struct Esquece {
+        Memoria& m;
+        bool gravou = false, ficou = false;
+        ~Esquece()
+        {
+            if (gravou && !ficou)
+                m.clientes = {};
+        }
+    } esquece{*m_};
     // The customer code and the order number: by the full rule until an order that took
-    // one so is committed, then by the one statement that moves the counter.
+    // one so is written in a group or committed, then by the one statement that moves
+    // the counter.
     bool clientePelaRegra = false, pedidoPelaRegra = false;
     const auto novoCodigo = [&] {
-        if (m_->serieCliente)
+        if (m_->serieCliente || g.serieCliente)
             if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
                 return codigo;
         clientePelaRegra = true;
         return Bib::ProximoCodigoCliente();
     };
-    // A failed step leaves the order's transaction to be rolled back whole: no step
-    // needs a savepoint of its own.
+    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
+    // one of its own.
     webshop::GravacaoClienteSite cli;
-    m_->clientesPendentes = true;
+    esquece.gravou = true;
     try {
         cli = m_->clientes.grava(c_, clienteDaVenda(p, inicio), novoCodigo);
     } catch (const std::invalid_argument&) {
@@ -261,7 +273,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
     int nped = 0;
     try {
-        if (m_->seriePedido)
+        if (m_->seriePedido || g.seriePedido)
             nped = int(Bib::RegistroSeguinte(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
         if (nped == 0) {
             pedidoPelaRegra = true;
@@ -304,13 +316,32 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     pg.data = data;
     sales::GravaPagamentoSite(pg);
     t.commit();
-    m_->clientesPendentes = false;
-    m_->serieCliente = m_->serieCliente || clientePelaRegra;
-    m_->seriePedido = m_->seriePedido || pedidoPelaRegra;
-    for (const QString& aviso : avisosPedido)
-        if (!avisos.contains(aviso))
-            avisos << aviso;
+    esquece.ficou = true;
+    g.importados.insert(nsite);
+    g.gravados.push_back({pedido, comprador});
+    g.serieCliente = g.serieCliente || clientePelaRegra;
+    g.seriePedido = g.seriePedido || pedidoPelaRegra;
+    g.avisos << avisosPedido;
     return true;
+}
+
+QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+{
+    // The numbers padded to a fixed count by repeating the last, so that one statement
+    // text serves every group.
+    QVariantList numeros;
+    for (const auto& pedido : pedidos)
+        numeros << int(NumeroCelula(p.valor(pedido.first, "Pedido")));
+    while (numeros.size() < PedidosPorGrupo)
+        numeros << numeros.back();
+    QSet<int> r;
+    QSqlQuery& q = c_.select(
+        QStringLiteral("select nsite from ctrped where vendedor = 'EV' and nsite in (%1)").arg(db::placeholders(numeros.size())),
+        numeros);
+    while (q.next())
+        r.insert(q.value(0).toInt());
+    q.finish();
+    return r;
 }
 
 ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
@@ -323,25 +354,72 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     const int n = int(p.linhas.size());
     int i = 0;
     while (i < n) {
-        int fim = i + 1;
-        if (p.texto(i, "Status") == QLatin1String("Aguardando envio")) {
-            const QString pedido = p.texto(i, "Pedido");
-            while (fim < n && p.texto(fim, "Pedido") == pedido)
-                ++fim;
-            try {
-                if (importaPedido(p, i, fim, registra, r.avisos))
-                    ++r.incluidos;
-            } catch (const std::exception& e) {
-                registra(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ")
-                         + p.texto(i, "Comprador") + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        // The next orders of the group: the rows of each, from a row "Aguardando envio"
+        // on while the number stays the same; other rows are passed over.
+        std::vector<std::pair<int, int>> pedidos;
+        int j = i;
+        while (j < n && int(pedidos.size()) < PedidosPorGrupo) {
+            int fim = j + 1;
+            if (p.texto(j, "Status") == QLatin1String("Aguardando envio")) {
+                const QString pedido = p.texto(j, "Pedido");
+                while (fim < n && p.texto(fim, "Pedido") == pedido)
+                    ++fim;
+                pedidos.push_back({j, fim});
             }
-            // An order rolled back may have undone customers the run had written.
-            if (m_->clientesPendentes) {
-                m_->clientes = {};
-                m_->clientesPendentes = false;
-            }
+            j = fim;
         }
-        i = fim;
+        Grupo g;
+        size_t feitos = 0;
+        if (!pedidos.empty()) try {
+            db::Transaction t(c_);
+            // Two workstations taking in one sheet meet here: the numbers are checked
+            // under the lock of the salesperson's row, held until the group is committed.
+            c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
+            g.importados = numerosImportados(p, pedidos);
+            QElapsedTimer aberto;
+            aberto.start();
+            while (feitos < pedidos.size()) {
+                const auto [inicio, fim] = pedidos[feitos++];
+                try {
+                    if (importaPedido(p, inicio, fim, g))
+                        ++g.incluidos;
+                } catch (const std::exception& e) {
+                    g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
+                                 + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
+                                 + QString::fromUtf8(e.what());
+                }
+                if (progresso)
+                    progresso(fim);
+                // A sale at another workstation waits for this lock no longer than this.
+                if (aberto.elapsed() >= EsperaMaximaMs)
+                    break;
+            }
+            t.commit();
+            m_->serieCliente = m_->serieCliente || g.serieCliente;
+            m_->seriePedido = m_->seriePedido || g.seriePedido;
+        } catch (const std::exception& e) {
+            // Nothing of the group stays: each order it had written is named.
+            m_->clientes = {};
+            if (feitos == 0) {
+                feitos = pedidos.size();
+                for (const auto& pedido : pedidos)
+                    g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
+            }
+            for (const auto& [pedido, comprador] : g.gravados)
+                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
+                             + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            g.incluidos = 0;
+            g.avisos.clear();
+        }
+        // What the group did is told once it is committed (or undone).
+        if (registra)
+            for (const QString& linha : g.log)
+                registra(linha);
+        r.incluidos += g.incluidos;
+        for (const QString& aviso : g.avisos)
+            if (!r.avisos.contains(aviso))
+                r.avisos << aviso;
+        i = feitos < pedidos.size() ? pedidos[feitos].first : j;
         r.linhas = i;
         if (progresso)
             progresso(i);

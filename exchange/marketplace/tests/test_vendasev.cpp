@@ -268,6 +268,32 @@ TEST_P(VendasEVTest, AnOrderWithAnItemNotFoundLeavesNothingAndTheOthersGoOn)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 603 and vendedor = 'EV'")), 1);
 }
 
+// A sheet longer than one group of orders committed together: every order once (one
+// met again later in the sheet is passed over), each one left out alone, and the lines
+// of the run in the sheet's order.
+TEST_P(VendasEVTest, ALongSheetTakesEachOrderOnceAcrossItsGroups)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 130; ++i)
+        linhas << venda(1000 + i, i == 20 || i == 95 ? faltante : QMap<QString, QVariant>{});
+    linhas << venda(1007) << venda(1120);
+    QStringList log;
+    const auto r = importa(linhas, &log);
+    EXPECT_EQ(r.linhas, 132);
+    EXPECT_EQ(r.incluidos, 128);
+    const QString falta = QStringLiteral("O item 9780000000002 do pedido %1 não consta no cadastro.\r"
+                                         "Faça a inclusão do produto para continuar.");
+    EXPECT_EQ(log, (QStringList{falta.arg(1020), falta.arg(1095)}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nsite) from ctrped where vendedor = 'EV'")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite in (1020, 1095)")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 128);
+    EXPECT_EQ(importa(linhas).incluidos, 0);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
