@@ -1,8 +1,10 @@
 #include "exchange/marketplace/importacaovendasev.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_estoque.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "exchange/webshop/clientesgravados.h"
 #include "exchange/webshop/clientesite.h"
 #include "exchange/webshop/colunassite.h"
@@ -11,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
+#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 
 #include <QDateTime>
@@ -68,6 +71,43 @@ QString referencia(const QString& descricao, const QString& marca)
     return i < 0 ? QString() : descricao.mid(i + marca.size(), 6).trimmed();
 }
 
+// The server's clock held at one reading while it lives (when the program has one).
+class RelogioParado {
+public:
+    RelogioParado() : relogio_(core::principal().fDataHoraServidor.get())
+    {
+        if (relogio_)
+            relogio_->seguraLeitura();
+    }
+    ~RelogioParado()
+    {
+        if (relogio_)
+            relogio_->soltaLeitura();
+    }
+    RelogioParado(const RelogioParado&) = delete;
+    RelogioParado& operator=(const RelogioParado&) = delete;
+
+private:
+    core::TDataHoraServidor* relogio_;
+};
+
+// Runs `sql` (its "%1" the placeholders of a list) for `valores` in blocks of at most
+// PedidosPorGrupo, each padded by repeating its last value so that one text serves
+// every block, and hands each row to `linha`.
+void lePorBlocos(db::Connection& c, const QString& sql, const QVariantList& valores,
+                 const std::function<void(const QSqlQuery&)>& linha)
+{
+    for (qsizetype k = 0; k < valores.size(); k += PedidosPorGrupo) {
+        QVariantList bloco = valores.mid(k, PedidosPorGrupo);
+        while (bloco.size() < PedidosPorGrupo)
+            bloco << bloco.back();
+        QSqlQuery& q = c.select(sql.arg(db::placeholders(bloco.size())), bloco);
+        while (q.next())
+            linha(q);
+        q.finish();
+    }
+}
+
 } // namespace
 
 struct ImportacaoVendasEV::Memoria {
@@ -90,6 +130,7 @@ struct ImportacaoVendasEV::Memoria {
     // The customer code and the order number were taken once by the full rule in a
     // committed order, which brings each counter up to its series' highest code.
     bool serieCliente = false, seriePedido = false;
+    QStringList marketplaces; // the codes whose marks a reservation clears
 
     // The products a statement finds, read once per run for the same key.
     const std::vector<Candidato>& lista(db::Connection& c, const QString& chave, const QString& sql,
@@ -119,6 +160,66 @@ struct ImportacaoVendasEV::Memoria {
             l = {true, q.value(0).toString().trimmed(), q.value(1).toDouble(), q.value(2).toDouble()};
         q.finish();
         return *livros.insert(nbook, l);
+    }
+
+    // Read ahead for a group, in a few statements, what `lista` and `livro` would read
+    // one by one for the references and product codes of its rows; texts compare as
+    // the database's do.
+    void leAntes(db::Connection& c, const QStringList& referencias, const QStringList& codigos)
+    {
+        QVariantList numeros;
+        QHash<qlonglong, std::vector<Candidato>> porNumero;
+        for (const QString& r : referencias)
+            if (!porNumero.contains(r.toLongLong())) {
+                porNumero.insert(r.toLongLong(), {});
+                numeros << r.toLongLong();
+            }
+        QStringList produtos; // every product code the group may need of the catalog
+        lePorBlocos(c, QStringLiteral("select cod_ev, nbook, preco from cad_ev where cod_ev in (%1) and nbook is not null "
+                                      "order by cod_ev"),
+                    numeros, [&](const QSqlQuery& q) {
+                        porNumero[q.value(0).toLongLong()].push_back({q.value(1).toString().trimmed(), q.value(2).toDouble()});
+                        produtos << q.value(1).toString().trimmed();
+                    });
+        for (const QString& r : referencias)
+            candidatos.insert(QStringLiteral("R") + r, porNumero.value(r.toLongLong()));
+
+        QHash<QString, std::vector<Candidato>> porCodigo; // by the code case-folded
+        for (const QString& n : codigos)
+            porCodigo.insert(n.toCaseFolded(), {});
+        lePorBlocos(c, QStringLiteral("select nbook, preco from cad_ev where nbook in (%1) order by cod_ev"),
+                    QVariantList(codigos.cbegin(), codigos.cend()), [&](const QSqlQuery& q) {
+                        porCodigo[q.value(0).toString().toCaseFolded()].push_back(
+                            {q.value(0).toString().trimmed(), q.value(1).toDouble()});
+                    });
+        for (const QString& n : codigos) {
+            candidatos.insert(QStringLiteral("C") + n, porCodigo.value(n.toCaseFolded()));
+            produtos << n;
+        }
+
+        // The catalog's rows: the products found and the codes the registry lacks.
+        QVariantList faltam;
+        for (const QString& n : produtos)
+            if (!n.isEmpty() && !livros.contains(n) && !faltam.contains(n))
+                faltam << n;
+        QHash<QString, std::pair<QString, LivroEV>> catalogo; // by the code case-folded: as stored, and the row
+        lePorBlocos(c, QStringLiteral("select l.nbook, (select case when count(*) = 1 then max(e.shortn) end from editoras e "
+                                      "where e.codigo = l.publisher), l.sellpr, l.list from livros l where l.nbook in (%1)"),
+                    faltam, [&](const QSqlQuery& q) {
+                        catalogo.insert(q.value(0).toString().toCaseFolded(),
+                                        {q.value(0).toString(), {true, q.value(1).toString().trimmed(), q.value(2).toDouble(),
+                                                                 q.value(3).toDouble()}});
+                    });
+        for (const QVariant& v : faltam) {
+            const QString n = v.toString();
+            const auto achado = catalogo.constFind(n.toCaseFolded());
+            livros.insert(n, achado == catalogo.constEnd() ? LivroEV{} : achado->second);
+            if (codigos.contains(n) && !candidatos.contains(QStringLiteral("LC") + n))
+                candidatos.insert(QStringLiteral("LC") + n,
+                                  achado == catalogo.constEnd()
+                                      ? std::vector<Candidato>{}
+                                      : std::vector<Candidato>{{achado->first.trimmed(), achado->second.sellpr}});
+        }
     }
 };
 
@@ -297,7 +398,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        sales::AtualizaReservas(c_, reservas);
+        sales::AtualizaReservas(c_, reservas, m_->marketplaces);
         avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped);
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
@@ -314,6 +415,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     pg.fpg = kFormaEV;
     pg.ndocto = pedido;
     pg.data = data;
+    pg.nomeCliforn = cli.nome;
     sales::GravaPagamentoSite(pg);
     t.commit();
     esquece.ficou = true;
@@ -344,6 +446,22 @@ QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::
     return r;
 }
 
+void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+{
+    QStringList referencias, codigos;
+    for (const auto& [inicio, fim] : pedidos)
+        for (int i = inicio; i < fim; ++i) {
+            const QString descricao = p.texto(i, "Descrição");
+            const QString codEV = referencia(descricao, QStringLiteral("Ref "));
+            const QString nbook = codEV.isEmpty() ? referencia(descricao, QStringLiteral("COD ")) : QString();
+            if (!codEV.isEmpty() && !m_->candidatos.contains(QStringLiteral("R") + codEV) && !referencias.contains(codEV))
+                referencias << codEV;
+            else if (!nbook.isEmpty() && !m_->candidatos.contains(QStringLiteral("C") + nbook) && !codigos.contains(nbook))
+                codigos << nbook;
+        }
+    m_->leAntes(c_, referencias, codigos);
+}
+
 ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
                                                           const std::function<void(const QString&)>& registra)
 {
@@ -351,6 +469,8 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     // The registry, the catalog and the counters as they are now.
     m_ = std::make_unique<Memoria>();
     GaranteCadastros();
+    const sales::FormasLidas formas;
+    m_->marketplaces = Bib::CodigosMarketplace(c_);
     const int n = int(p.linhas.size());
     int i = 0;
     while (i < n) {
@@ -376,6 +496,9 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
             // under the lock of the salesperson's row, held until the group is committed.
             c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
             g.importados = numerosImportados(p, pedidos);
+            // The server's clock read once for the group's stamps; its products read ahead.
+            const RelogioParado relogio;
+            leProdutos(p, pedidos);
             QElapsedTimer aberto;
             aberto.start();
             while (feitos < pedidos.size()) {

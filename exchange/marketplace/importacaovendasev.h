@@ -59,6 +59,8 @@ private:
     bool importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g);
     // Of the orders (their first rows and ends), the numbers already stored under "EV".
     QSet<int> numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
+    // The registry's and the catalog's rows of the orders' items, read ahead.
+    void leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
 
     db::Connection& c_;
     // What one run reads once: products, customers written, whether the customer and

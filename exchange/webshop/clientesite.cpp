@@ -155,6 +155,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     if (!achado) {
         r.codigo = novoCodigo();
         r.novo = true;
+        r.nome = cli.nome;
         ColunasSite novo{{QStringLiteral("CODIGO"), r.codigo},
                          {QStringLiteral("TIPO"), QStringLiteral("C")},
                          {QStringLiteral("ATIVO"), QStringLiteral("S")},
@@ -171,18 +172,23 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     } else {
         r.codigo = q.value(QStringLiteral("CODIGO")).toString();
         r.descn = q.value(QStringLiteral("DESCN")).toDouble();
+        r.nome = q.value(QStringLiteral("NOME")).toString();
         const QString chave = QStringLiteral("tipo='C' and codigo=?");
         if (q.value(QStringLiteral("TIPO_CLI")).toString().trimmed() == QLatin1String("S")) {
             dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
             dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
             dados.push_back({QStringLiteral("DTATUAL"), hoje});
             AtualizaColunas(c, QStringLiteral("CLIFORN"), dados, chave, {r.codigo});
+            r.nome = cli.nome;
         } else {
             // Someone else's customer: only what it lacks.
             ColunasSite vazias;
             for (const auto& [coluna, valor] : dados)
-                if (vazioSite(q.value(coluna)) && !vazioSite(valor))
+                if (vazioSite(q.value(coluna)) && !vazioSite(valor)) {
                     vazias.push_back({coluna, valor});
+                    if (coluna == QLatin1String("NOME"))
+                        r.nome = valor.toString();
+                }
             if (!vazias.empty()) {
                 vazias.push_back({QStringLiteral("DTATUAL"), hoje});
                 AtualizaColunas(c, QStringLiteral("CLIFORN"), vazias, chave, {r.codigo});

@@ -18,6 +18,12 @@ void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& 
 
 void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens)
 {
+    if (!itens.empty())
+        AtualizaReservas(conn, itens, Bib::CodigosMarketplace());
+}
+
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces)
+{
     // One row per product (a statement may change a row once), keeping the items' order
     // and the last origin flag given for it.
     std::vector<ItemReserva> produtos;
@@ -58,7 +64,6 @@ void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& iten
                                        "excluded.reserva, dtatu = excluded.dtatu, atualizar = 'S', di = excluded.di"),
                   valores);
     }
-    const QStringList marketplaces = Bib::CodigosMarketplace();
     if (!marketplaces.isEmpty())
         for (const ItemReserva& i : produtos)
             Bib::LimpaMarketplacesEstoque(i.nbook, p.vFilial, marketplaces);

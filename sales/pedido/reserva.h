@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace nvx::db {
@@ -23,5 +24,8 @@ struct ItemReserva {
 // AtualizaReserva for several items at once (an order's), in a few statements: the
 // quantities of one product are added up.
 void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens);
+// The same with the marketplace codes read once beforehand (Bib::CodigosMarketplace),
+// for a run that reserves many orders.
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces);
 
 } // namespace nvx::sales
