@@ -294,6 +294,27 @@ TEST_P(VendasEVTest, ALongSheetTakesEachOrderOnceAcrossItsGroups)
     EXPECT_EQ(importa(linhas).incluidos, 0);
 }
 
+// An order the database refuses at its last write, between two orders of the same
+// group: nothing of it stays (items, reservation, cash book), the others are whole.
+TEST_P(VendasEVTest, AnOrderTheDatabaseRefusesLeavesNothingAndTheOthersOfItsGroupStay)
+{
+    exec(QStringLiteral("insert into movfin (nsite, ndocto) values (0, '1005')"));
+    exec(QStringLiteral("create unique index movfin_teste on movfin (ndocto)"));
+    QStringList log;
+    const auto r = importa({venda(1004), venda(1005), venda(1006)}, &log);
+    exec(QStringLiteral("drop index movfin_teste"));
+    EXPECT_EQ(r.incluidos, 2);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("Ocorreu um erro ao gravar Pedido 1005 Cliente: Ana Souza: ")))
+        << log.front().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV' and nsite in (1004, 1006)")), 2);
+    for (const char* t : {"ctrped", "caixa", "movfin"})
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from %1 where nsite = 1005").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select sum(reserva) from estoque where nbook = '000200'")), 2);
+    EXPECT_EQ(importa({venda(1004), venda(1005), venda(1006)}).incluidos, 1);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
