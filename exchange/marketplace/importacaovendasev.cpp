@@ -398,8 +398,11 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        sales::AtualizaReservas(c_, reservas, m_->marketplaces);
-        avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped);
+        // The stock rows locked by the reservation are read by it for the to-order list.
+        QHash<QString, int> estoque;
+        sales::AtualizaReservas(c_, reservas, m_->marketplaces, &estoque);
+        avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
+                                                 estoque);
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
         return false;

@@ -100,6 +100,13 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                               const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
                               int norc)
 {
+    return IncluiItensAPedir(conn, op, filEstoque, filDestino, itens, moeda, norc, {});
+}
+
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, const QHash<QString, int>& estoqueTravado)
+{
     if (itens.empty())
         return {};
     // The hourglass only on the program's own thread (a worker has no cursor to set).
@@ -146,14 +153,22 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
     }
 
     // The stock rows are the lock: whoever lists one of the products for the branch next
-    // waits here and then sees this row listed.
-    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
-        const qsizetype fim = std::min(codigos.size(), k + PorComando);
+    // waits here and then sees this row listed. Rows the caller locked are read already.
+    QStringList travar;
+    for (qsizetype j = 0; j < codigos.size(); ++j) {
+        const auto lido = estoqueTravado.constFind(codigos.at(j).toCaseFolded());
+        if (lido == estoqueTravado.constEnd())
+            travar << codigos.at(j);
+        else
+            produtos[size_t(j)].estoque = *lido;
+    }
+    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
+        const qsizetype fim = std::min(travar.size(), k + PorComando);
         QStringList tuplas;
         QVariantList valores;
         for (qsizetype j = k; j < fim; ++j) {
             tuplas << QStringLiteral("(?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)");
-            valores << codigos.at(j) << filEstoque << produtos[size_t(j)].di;
+            valores << travar.at(j) << filEstoque << produtos[size_t(indice.value(travar.at(j).toCaseFolded()))].di;
         }
         conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di) "
                                  "values %1 on conflict (nbook, filial) do nothing")
@@ -163,9 +178,9 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
 
     // Locked, the products' available and deposit stock; the sums are read after the
     // lock, so that they see what a workstation that held it listed.
-    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
         QVariantList valores{filEstoque};
-        valores << blocoCodigos(codigos, k, &marcas);
+        valores << blocoCodigos(travar, k, &marcas);
         QSqlQuery& q = conn.select(QStringLiteral("select nbook, coalesce(disp, 0) + coalesce(dp, 0) from estoque "
                                                   "where filial = ? and nbook in (%1)")
                                            .arg(marcas)

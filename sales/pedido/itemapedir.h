@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -38,5 +39,12 @@ struct ItemAPedir {
 QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
                               const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
                               int norc);
+// The same for products whose stock rows in `filEstoque` the caller has just locked in
+// its transaction (AtualizaReservas with `estoque`): their available and deposit stock
+// by code case-folded. Those rows are neither created nor read again; a product not
+// among them goes the usual way.
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, const QHash<QString, int>& estoqueTravado);
 
 } // namespace nvx::sales

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,5 +28,10 @@ void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& iten
 // The same with the marketplace codes read once beforehand (Bib::CodigosMarketplace),
 // for a run that reserves many orders.
 void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces);
+// The same answering in `estoque`, when given, each product's available and deposit
+// stock (DISP + DP) by code case-folded, as its row holds it once reserved (and, in the
+// caller's transaction, locked): what IncluiItensAPedir reads next.
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces,
+                      QHash<QString, int>* estoque);
 
 } // namespace nvx::sales

@@ -315,6 +315,18 @@ TEST_P(VendasEVTest, AnOrderTheDatabaseRefusesLeavesNothingAndTheOthersOfItsGrou
     EXPECT_EQ(importa({venda(1004), venda(1005), venda(1006)}).incluidos, 1);
 }
 
+// The to-order list counts the stock the reservation's row holds: the copy on the shelf
+// serves the first order, the second one lists what it lacks.
+TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000200', '001', 1, 0, 0)"));
+    EXPECT_EQ(importa({venda(801)}).incluidos, 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
+    EXPECT_EQ(importa({venda(802)}).incluidos, 1);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from pedfor where nbook = '000200' and nped = 0")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 2);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
