@@ -9,6 +9,7 @@
 #include "exchange/webshop/clientesite.h"
 #include "exchange/webshop/colunassite.h"
 #include "platform/db/connection.h"
+#include "platform/db/journalsinmemory.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
@@ -471,6 +472,8 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     Resultado r;
     // The registry, the catalog and the counters as they are now.
     m_ = std::make_unique<Memoria>();
+    // Each order's savepoint journals the pages it changes: kept in memory for the run.
+    const db::JournalsInMemory jornais(c_);
     GaranteCadastros();
     const sales::FormasLidas formas;
     m_->marketplaces = Bib::CodigosMarketplace(c_);
