@@ -92,7 +92,9 @@ bool enderecoDifere(const LinhaCliente& q, const EnderecoSite& e, const LugarSit
 }
 
 // The delivery row of GravaEntregaSite, the town codes kept in `municipios` when given.
-int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios);
+// A customer created just now has none to look for (`procura` false).
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios,
+                 bool procura = true);
 
 } // namespace
 
@@ -202,7 +204,8 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
             }
         }
     }
-    r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios) : r.entregaDiferente;
+    r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios, !r.novo)
+                                               : r.entregaDiferente;
     return r;
 }
 
@@ -213,12 +216,15 @@ int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSit
 
 namespace {
 
-int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios)
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios,
+                 bool procura)
 {
-    const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
-                                     {codigo, e.endereco.left(70)});
-    if (!achado.isNull())
-        return achado.toInt();
+    if (procura) {
+        const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
+                                         {codigo, e.endereco.left(70)});
+        if (!achado.isNull())
+            return achado.toInt();
+    }
     const LugarSite lugar = lugarSite(e, municipios);
     ColunasSite colunas{{QStringLiteral("CODIGO"), codigo},
                         {QStringLiteral("TIPO"), QStringLiteral("C")},
