@@ -517,8 +517,6 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
                                  + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
                                  + QString::fromUtf8(e.what());
                 }
-                if (progresso)
-                    progresso(fim);
                 // A sale at another workstation waits for this lock no longer than this.
                 if (aberto.elapsed() >= EsperaMaximaMs)
                     break;
@@ -550,6 +548,7 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
                 r.avisos << aviso;
         i = feitos < pedidos.size() ? pedidos[feitos].first : j;
         r.linhas = i;
+        // Told between groups, no transaction open: the screen lets events run there.
         if (progresso)
             progresso(i);
     }
