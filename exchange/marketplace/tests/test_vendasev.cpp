@@ -526,7 +526,9 @@ void iniciaPosto(QProcess& x, const nvx::testing::TempDatabase& base, const QStr
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     x.setProcessEnvironment(env);
-    x.start(QStringLiteral(NVX_POSTO_VENDASEV), {QStringLiteral("pg"), base.databaseName(), arquivo});
+    x.start(QStringLiteral(NVX_POSTO_VENDASEV),
+            {base.backend() == db::Backend::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite"), base.databaseName(),
+             arquivo});
     ASSERT_TRUE(x.waitForStarted());
 }
 
@@ -534,8 +536,6 @@ void iniciaPosto(QProcess& x, const nvx::testing::TempDatabase& base, const QStr
 // payment.
 TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "workstations share the PostgreSQL server";
     ImportacaoVendasEV(conn()).GaranteCadastros();
     const QString arquivo = planilha(pedidosDeDois(30));
     QProcess p[2];
@@ -561,8 +561,6 @@ TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
 // (items and payment), none is half there, and a second run takes exactly the rest.
 TEST_P(VendasEVTest, AWorkstationKilledMidwayLeavesWholeOrdersAndASecondRunTheRest)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "the workstation shares the PostgreSQL server";
     ImportacaoVendasEV(conn()).GaranteCadastros();
     const QList<QVariantList> linhas = pedidosDeDois(400);
     const QString arquivo = planilha(linhas);
