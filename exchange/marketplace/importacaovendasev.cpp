@@ -132,6 +132,7 @@ struct ImportacaoVendasEV::Memoria {
     // committed order, which brings each counter up to its series' highest code.
     bool serieCliente = false, seriePedido = false;
     QStringList marketplaces; // the codes whose marks a reservation clears
+    QHash<QString, sales::ProdutoAPedir> aPedir; // what the to-order list reads of a product, by code case-folded
 
     // The products a statement finds, read once per run for the same key.
     const std::vector<Candidato>& lista(db::Connection& c, const QString& chave, const QString& sql,
@@ -211,6 +212,12 @@ struct ImportacaoVendasEV::Memoria {
                                         {q.value(0).toString(), {true, q.value(1).toString().trimmed(), q.value(2).toDouble(),
                                                                  q.value(3).toDouble()}});
                     });
+        // The rows the to-order list reads of the same products.
+        QStringList listar;
+        for (const QString& n : produtos)
+            if (!n.isEmpty() && !aPedir.contains(n.toCaseFolded()) && !listar.contains(n))
+                listar << n;
+        aPedir.insert(sales::LeProdutosAPedir(c, listar));
         for (const QVariant& v : faltam) {
             const QString n = v.toString();
             const auto achado = catalogo.constFind(n.toCaseFolded());
@@ -403,7 +410,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         QHash<QString, int> estoque;
         sales::AtualizaReservas(c_, reservas, m_->marketplaces, &estoque);
         avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
-                                                 estoque);
+                                                 estoque, m_->aPedir);
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
         return false;

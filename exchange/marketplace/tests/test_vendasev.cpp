@@ -316,7 +316,7 @@ TEST_P(VendasEVTest, AnOrderTheDatabaseRefusesLeavesNothingAndTheOthersOfItsGrou
 }
 
 // The to-order list counts the stock the reservation's row holds: the copy on the shelf
-// serves the first order, the second one lists what it lacks.
+// serves the first order, the second one lists what it lacks, at the catalog's price.
 TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
 {
     exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000200', '001', 1, 0, 0)"));
@@ -324,6 +324,8 @@ TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
     EXPECT_EQ(importa({venda(802)}).incluidos, 1);
     EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from pedfor where nbook = '000200' and nped = 0")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select prlista from pedfor")).toDouble(), 50.0);
+    EXPECT_EQ(scalar(QStringLiteral("select shortn from pedfor")).toString().trimmed(), QStringLiteral("GLOBO"));
     EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 2);
 }
 
