@@ -21,6 +21,8 @@ void TDataHoraServidor::AbreTabela()
 
 QDateTime TDataHoraServidor::pegaDataHora()
 {
+    if (segura_.isValid())
+        return segura_;
     try {
         AbreTabela();
         const QDateTime dt = (*fADOQuery)[QStringLiteral("DATAHORASERVIDOR")].asDateTime();
@@ -30,6 +32,18 @@ QDateTime TDataHoraServidor::pegaDataHora()
     } catch (const db::DbError&) {
     }
     return QDateTime::currentDateTime();
+}
+
+QDateTime TDataHoraServidor::seguraLeitura()
+{
+    segura_ = {};
+    segura_ = pegaDataHora();
+    return segura_;
+}
+
+void TDataHoraServidor::soltaLeitura()
+{
+    segura_ = {};
 }
 
 QDate TDataHoraServidor::pegaData()

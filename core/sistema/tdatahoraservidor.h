@@ -21,10 +21,17 @@ public:
     QDate pegaData();
     QTime pegaHora();
 
+    // From seguraLeitura until soltaLeitura every reading answers the one seguraLeitura
+    // took, without asking the server again: for a run that stamps many rows in one
+    // transaction, through which the server's clock stands still anyway.
+    QDateTime seguraLeitura();
+    void soltaLeitura();
+
 private:
     void AbreTabela();
     db::Connection& fADOConnection;
     std::unique_ptr<db::Query> fADOQuery;
+    QDateTime segura_;
 };
 
 } // namespace nvx::core

@@ -1,19 +1,26 @@
 #include "exchange/marketplace/importacaovendasev.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_estoque.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "exchange/webshop/clientesgravados.h"
 #include "exchange/webshop/clientesite.h"
 #include "exchange/webshop/colunassite.h"
 #include "platform/db/connection.h"
+#include "platform/db/journalsinmemory.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
+#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <stdexcept>
 #include <vector>
@@ -25,10 +32,10 @@ namespace {
 const QString kVendedorEV = QStringLiteral("EV");
 const QString kFormaEV = QStringLiteral("ES");
 
-// An order's item not found: the order is left out with this line.
-struct ItemNaoEncontrado : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// A group of orders is committed at once, when it holds this many orders or has held
+// the salesperson's lock this long (milliseconds), whichever comes first.
+constexpr int PedidosPorGrupo = 50;
+constexpr int EsperaMaximaMs = 100;
 
 // The buyer of the order that starts at row `i` as the shop customer rule takes it:
 // names upper-cased; a customer without a document found by the buyer's and the
@@ -65,6 +72,43 @@ QString referencia(const QString& descricao, const QString& marca)
     return i < 0 ? QString() : descricao.mid(i + marca.size(), 6).trimmed();
 }
 
+// The server's clock held at one reading while it lives (when the program has one).
+class RelogioParado {
+public:
+    RelogioParado() : relogio_(core::principal().fDataHoraServidor.get())
+    {
+        if (relogio_)
+            relogio_->seguraLeitura();
+    }
+    ~RelogioParado()
+    {
+        if (relogio_)
+            relogio_->soltaLeitura();
+    }
+    RelogioParado(const RelogioParado&) = delete;
+    RelogioParado& operator=(const RelogioParado&) = delete;
+
+private:
+    core::TDataHoraServidor* relogio_;
+};
+
+// Runs `sql` (its "%1" the placeholders of a list) for `valores` in blocks of at most
+// PedidosPorGrupo, each padded by repeating its last value so that one text serves
+// every block, and hands each row to `linha`.
+void lePorBlocos(db::Connection& c, const QString& sql, const QVariantList& valores,
+                 const std::function<void(const QSqlQuery&)>& linha)
+{
+    for (qsizetype k = 0; k < valores.size(); k += PedidosPorGrupo) {
+        QVariantList bloco = valores.mid(k, PedidosPorGrupo);
+        while (bloco.size() < PedidosPorGrupo)
+            bloco << bloco.back();
+        QSqlQuery& q = c.select(sql.arg(db::placeholders(bloco.size())), bloco);
+        while (q.next())
+            linha(q);
+        q.finish();
+    }
+}
+
 } // namespace
 
 struct ImportacaoVendasEV::Memoria {
@@ -84,12 +128,11 @@ struct ImportacaoVendasEV::Memoria {
     QHash<QString, std::vector<Candidato>> candidatos; // by the statement's key
     QHash<QString, LivroEV> livros;                    // by product code
     webshop::ClientesGravados clientes;
-    // Customers were written in an order not (yet) committed: what `clientes` holds
-    // may be undone, so it is forgotten unless that order commits.
-    bool clientesPendentes = false;
     // The customer code and the order number were taken once by the full rule in a
     // committed order, which brings each counter up to its series' highest code.
     bool serieCliente = false, seriePedido = false;
+    QStringList marketplaces; // the codes whose marks a reservation clears
+    QHash<QString, sales::ProdutoAPedir> aPedir; // what the to-order list reads of a product, by code case-folded
 
     // The products a statement finds, read once per run for the same key.
     const std::vector<Candidato>& lista(db::Connection& c, const QString& chave, const QString& sql,
@@ -119,6 +162,72 @@ struct ImportacaoVendasEV::Memoria {
             l = {true, q.value(0).toString().trimmed(), q.value(1).toDouble(), q.value(2).toDouble()};
         q.finish();
         return *livros.insert(nbook, l);
+    }
+
+    // Read ahead for a group, in a few statements, what `lista` and `livro` would read
+    // one by one for the references and product codes of its rows; texts compare as
+    // the database's do.
+    void leAntes(db::Connection& c, const QStringList& referencias, const QStringList& codigos)
+    {
+        QVariantList numeros;
+        QHash<qlonglong, std::vector<Candidato>> porNumero;
+        for (const QString& r : referencias)
+            if (!porNumero.contains(r.toLongLong())) {
+                porNumero.insert(r.toLongLong(), {});
+                numeros << r.toLongLong();
+            }
+        QStringList produtos; // every product code the group may need of the catalog
+        lePorBlocos(c, QStringLiteral("select cod_ev, nbook, preco from cad_ev where cod_ev in (%1) and nbook is not null "
+                                      "order by cod_ev"),
+                    numeros, [&](const QSqlQuery& q) {
+                        porNumero[q.value(0).toLongLong()].push_back({q.value(1).toString().trimmed(), q.value(2).toDouble()});
+                        produtos << q.value(1).toString().trimmed();
+                    });
+        for (const QString& r : referencias)
+            candidatos.insert(QStringLiteral("R") + r, porNumero.value(r.toLongLong()));
+
+        QHash<QString, std::vector<Candidato>> porCodigo; // by the code case-folded
+        for (const QString& n : codigos)
+            porCodigo.insert(n.toCaseFolded(), {});
+        lePorBlocos(c, QStringLiteral("select nbook, preco from cad_ev where nbook in (%1) order by cod_ev"),
+                    QVariantList(codigos.cbegin(), codigos.cend()), [&](const QSqlQuery& q) {
+                        porCodigo[q.value(0).toString().toCaseFolded()].push_back(
+                            {q.value(0).toString().trimmed(), q.value(1).toDouble()});
+                    });
+        for (const QString& n : codigos) {
+            candidatos.insert(QStringLiteral("C") + n, porCodigo.value(n.toCaseFolded()));
+            produtos << n;
+        }
+
+        // The catalog's rows: the products found and the codes the registry lacks.
+        QVariantList faltam;
+        for (const QString& n : produtos)
+            if (!n.isEmpty() && !livros.contains(n) && !faltam.contains(n))
+                faltam << n;
+        QHash<QString, std::pair<QString, LivroEV>> catalogo; // by the code case-folded: as stored, and the row
+        lePorBlocos(c, QStringLiteral("select l.nbook, (select case when count(*) = 1 then max(e.shortn) end from editoras e "
+                                      "where e.codigo = l.publisher), l.sellpr, l.list from livros l where l.nbook in (%1)"),
+                    faltam, [&](const QSqlQuery& q) {
+                        catalogo.insert(q.value(0).toString().toCaseFolded(),
+                                        {q.value(0).toString(), {true, q.value(1).toString().trimmed(), q.value(2).toDouble(),
+                                                                 q.value(3).toDouble()}});
+                    });
+        // The rows the to-order list reads of the same products.
+        QStringList listar;
+        for (const QString& n : produtos)
+            if (!n.isEmpty() && !aPedir.contains(n.toCaseFolded()) && !listar.contains(n))
+                listar << n;
+        aPedir.insert(sales::LeProdutosAPedir(c, listar));
+        for (const QVariant& v : faltam) {
+            const QString n = v.toString();
+            const auto achado = catalogo.constFind(n.toCaseFolded());
+            livros.insert(n, achado == catalogo.constEnd() ? LivroEV{} : achado->second);
+            if (codigos.contains(n) && !candidatos.contains(QStringLiteral("LC") + n))
+                candidatos.insert(QStringLiteral("LC") + n,
+                                  achado == catalogo.constEnd()
+                                      ? std::vector<Candidato>{}
+                                      : std::vector<Candidato>{{achado->first.trimmed(), achado->second.sellpr}});
+        }
     }
 };
 
@@ -185,8 +294,7 @@ QString ImportacaoVendasEV::AchaProduto(const PlanilhaEV& p, int i)
     return lista.front().nbook;
 }
 
-bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
-                                       const std::function<void(const QString&)>& registra, QStringList& avisos)
+bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g)
 {
     const int nsite = int(NumeroCelula(p.valor(inicio, "Pedido")));
     const QString pedido = QString::number(nsite);
@@ -194,26 +302,39 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const QString cgc = p.texto(inicio, "CPF/CNPJ");
     const QString filial = core::principal().vFilial;
 
-    db::Transaction t(c_);
-    // Two workstations taking in one sheet meet here: the number is checked under the
-    // lock of the salesperson's row, held until this order is committed.
-    c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
-    if (c_.scalar(QStringLiteral("select count(*) from ctrped where nsite = ? and vendedor = 'EV'"), {nsite}).toInt() > 0)
+    // Passed over before anything of it is touched: the group read the numbers already
+    // stored under the salesperson's lock, and adds each order it writes.
+    if (g.importados.contains(nsite))
         return false;
+    const auto registra = [&g](const QString& linha) { g.log << linha; };
+    // The order whole or not at all, under a savepoint of the group's transaction.
+    db::Transaction t(c_);
+    // A customer written by an order rolled back is undone with it: the customers the
+    // run remembers are then forgotten (read again when met).
+    struct Esquece {
+        Memoria& m;
+        bool gravou = false, ficou = false;
+        ~Esquece()
+        {
+            if (gravou && !ficou)
+                m.clientes = {};
+        }
+    } esquece{*m_};
     // The customer code and the order number: by the full rule until an order that took
-    // one so is committed, then by the one statement that moves the counter.
+    // one so is written in a group or committed, then by the one statement that moves
+    // the counter.
     bool clientePelaRegra = false, pedidoPelaRegra = false;
     const auto novoCodigo = [&] {
-        if (m_->serieCliente)
+        if (m_->serieCliente || g.serieCliente)
             if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
                 return codigo;
         clientePelaRegra = true;
         return Bib::ProximoCodigoCliente();
     };
-    // A failed step leaves the order's transaction to be rolled back whole: no step
-    // needs a savepoint of its own.
+    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
+    // one of its own.
     webshop::GravacaoClienteSite cli;
-    m_->clientesPendentes = true;
+    esquece.gravou = true;
     try {
         cli = m_->clientes.grava(c_, clienteDaVenda(p, inicio), novoCodigo);
     } catch (const std::invalid_argument&) {
@@ -261,7 +382,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
     int nped = 0;
     try {
-        if (m_->seriePedido)
+        if (m_->seriePedido || g.seriePedido)
             nped = int(Bib::RegistroSeguinte(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
         if (nped == 0) {
             pedidoPelaRegra = true;
@@ -285,8 +406,11 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        sales::AtualizaReservas(c_, reservas);
-        avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped);
+        // The stock rows locked by the reservation are read by it for the to-order list.
+        QHash<QString, int> estoque;
+        sales::AtualizaReservas(c_, reservas, m_->marketplaces, &estoque);
+        avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
+                                                 estoque, m_->aPedir);
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
         return false;
@@ -302,15 +426,51 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     pg.fpg = kFormaEV;
     pg.ndocto = pedido;
     pg.data = data;
+    pg.nomeCliforn = cli.nome;
     sales::GravaPagamentoSite(pg);
     t.commit();
-    m_->clientesPendentes = false;
-    m_->serieCliente = m_->serieCliente || clientePelaRegra;
-    m_->seriePedido = m_->seriePedido || pedidoPelaRegra;
-    for (const QString& aviso : avisosPedido)
-        if (!avisos.contains(aviso))
-            avisos << aviso;
+    esquece.ficou = true;
+    g.importados.insert(nsite);
+    g.gravados.push_back({pedido, comprador});
+    g.serieCliente = g.serieCliente || clientePelaRegra;
+    g.seriePedido = g.seriePedido || pedidoPelaRegra;
+    g.avisos << avisosPedido;
     return true;
+}
+
+QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+{
+    // The numbers padded to a fixed count by repeating the last, so that one statement
+    // text serves every group.
+    QVariantList numeros;
+    for (const auto& pedido : pedidos)
+        numeros << int(NumeroCelula(p.valor(pedido.first, "Pedido")));
+    while (numeros.size() < PedidosPorGrupo)
+        numeros << numeros.back();
+    QSet<int> r;
+    QSqlQuery& q = c_.select(
+        QStringLiteral("select nsite from ctrped where vendedor = 'EV' and nsite in (%1)").arg(db::placeholders(numeros.size())),
+        numeros);
+    while (q.next())
+        r.insert(q.value(0).toInt());
+    q.finish();
+    return r;
+}
+
+void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+{
+    QStringList referencias, codigos;
+    for (const auto& [inicio, fim] : pedidos)
+        for (int i = inicio; i < fim; ++i) {
+            const QString descricao = p.texto(i, "Descrição");
+            const QString codEV = referencia(descricao, QStringLiteral("Ref "));
+            const QString nbook = codEV.isEmpty() ? referencia(descricao, QStringLiteral("COD ")) : QString();
+            if (!codEV.isEmpty() && !m_->candidatos.contains(QStringLiteral("R") + codEV) && !referencias.contains(codEV))
+                referencias << codEV;
+            else if (!nbook.isEmpty() && !m_->candidatos.contains(QStringLiteral("C") + nbook) && !codigos.contains(nbook))
+                codigos << nbook;
+        }
+    m_->leAntes(c_, referencias, codigos);
 }
 
 ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
@@ -319,30 +479,83 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     Resultado r;
     // The registry, the catalog and the counters as they are now.
     m_ = std::make_unique<Memoria>();
+    // Each order's savepoint journals the pages it changes: kept in memory for the run.
+    const db::JournalsInMemory jornais(c_);
     GaranteCadastros();
+    const sales::FormasLidas formas;
+    m_->marketplaces = Bib::CodigosMarketplace(c_);
     const int n = int(p.linhas.size());
     int i = 0;
     while (i < n) {
-        int fim = i + 1;
-        if (p.texto(i, "Status") == QLatin1String("Aguardando envio")) {
-            const QString pedido = p.texto(i, "Pedido");
-            while (fim < n && p.texto(fim, "Pedido") == pedido)
-                ++fim;
-            try {
-                if (importaPedido(p, i, fim, registra, r.avisos))
-                    ++r.incluidos;
-            } catch (const std::exception& e) {
-                registra(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ")
-                         + p.texto(i, "Comprador") + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        // The next orders of the group: the rows of each, from a row "Aguardando envio"
+        // on while the number stays the same; other rows are passed over.
+        std::vector<std::pair<int, int>> pedidos;
+        int j = i;
+        while (j < n && int(pedidos.size()) < PedidosPorGrupo) {
+            int fim = j + 1;
+            if (p.texto(j, "Status") == QLatin1String("Aguardando envio")) {
+                const QString pedido = p.texto(j, "Pedido");
+                while (fim < n && p.texto(fim, "Pedido") == pedido)
+                    ++fim;
+                pedidos.push_back({j, fim});
             }
-            // An order rolled back may have undone customers the run had written.
-            if (m_->clientesPendentes) {
-                m_->clientes = {};
-                m_->clientesPendentes = false;
-            }
+            j = fim;
         }
-        i = fim;
+        Grupo g;
+        size_t feitos = 0;
+        if (!pedidos.empty()) try {
+            db::Transaction t(c_);
+            // Two workstations taking in one sheet meet here: the numbers are checked
+            // under the lock of the salesperson's row, held until the group is committed.
+            c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
+            g.importados = numerosImportados(p, pedidos);
+            // The server's clock read once for the group's stamps; its products read ahead.
+            const RelogioParado relogio;
+            leProdutos(p, pedidos);
+            QElapsedTimer aberto;
+            aberto.start();
+            while (feitos < pedidos.size()) {
+                const auto [inicio, fim] = pedidos[feitos++];
+                try {
+                    if (importaPedido(p, inicio, fim, g))
+                        ++g.incluidos;
+                } catch (const std::exception& e) {
+                    g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
+                                 + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
+                                 + QString::fromUtf8(e.what());
+                }
+                // A sale at another workstation waits for this lock no longer than this.
+                if (aberto.elapsed() >= EsperaMaximaMs)
+                    break;
+            }
+            t.commit();
+            m_->serieCliente = m_->serieCliente || g.serieCliente;
+            m_->seriePedido = m_->seriePedido || g.seriePedido;
+        } catch (const std::exception& e) {
+            // Nothing of the group stays: each order it had written is named.
+            m_->clientes = {};
+            if (feitos == 0) {
+                feitos = pedidos.size();
+                for (const auto& pedido : pedidos)
+                    g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
+            }
+            for (const auto& [pedido, comprador] : g.gravados)
+                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
+                             + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            g.incluidos = 0;
+            g.avisos.clear();
+        }
+        // What the group did is told once it is committed (or undone).
+        if (registra)
+            for (const QString& linha : g.log)
+                registra(linha);
+        r.incluidos += g.incluidos;
+        for (const QString& aviso : g.avisos)
+            if (!r.avisos.contains(aviso))
+                r.avisos << aviso;
+        i = feitos < pedidos.size() ? pedidos[feitos].first : j;
         r.linhas = i;
+        // Told between groups, no transaction open: the screen lets events run there.
         if (progresso)
             progresso(i);
     }

@@ -1,9 +1,12 @@
 #pragma once
 #include "exchange/marketplace/planilhaev.h"
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
@@ -14,9 +17,11 @@ namespace nvx::exchange::marketplace {
 // The marketplace's sales sheet taken in as site orders of the salesperson "EV": per
 // marketplace order the customer and its delivery address, the quote header (operation
 // "O", status 2, payment form "ES"), one item per copy, the reservations and to-order
-// rows, and the cash-book and receivable rows, all in one transaction, so an order is
-// either whole or absent. An order whose number already has a header of "EV" is passed
-// over before anything of it is touched, so a second run on the sheet changes nothing.
+// rows, and the cash-book and receivable rows, all under one savepoint, so an order is
+// either whole or absent. Orders are committed in groups (at most 50 orders or about
+// 100 ms under the salesperson's lock), the run's log lines of a group told once it is
+// committed. An order whose number already has a header of "EV" is passed over before
+// anything of it is touched, so a second run on the sheet changes nothing.
 class ImportacaoVendasEV {
 public:
     explicit ImportacaoVendasEV(db::Connection& c);
@@ -41,9 +46,21 @@ public:
     QString AchaProduto(const PlanilhaEV& p, int linha);
 
 private:
-    // One marketplace order of the rows [inicio, fim): true when it was written.
-    bool importaPedido(const PlanilhaEV& p, int inicio, int fim, const std::function<void(const QString&)>& registra,
-                       QStringList& avisos);
+    // What the orders of one group did, told once the group's transaction is over.
+    struct Grupo {
+        QSet<int> importados;                        // the numbers with a header of "EV", this group's included
+        QStringList log, avisos;                     // the run's lines and the purchase warnings
+        std::vector<std::pair<QString, QString>> gravados; // the orders written: number and buyer
+        int incluidos = 0;
+        bool serieCliente = false, seriePedido = false; // as Memoria's, for orders not committed yet
+    };
+    // One marketplace order of the rows [inicio, fim) under a savepoint of the group's
+    // transaction: true when it was written.
+    bool importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g);
+    // Of the orders (their first rows and ends), the numbers already stored under "EV".
+    QSet<int> numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
+    // The registry's and the catalog's rows of the orders' items, read ahead.
+    void leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
 
     db::Connection& c_;
     // What one run reads once: products, customers written, whether the customer and

@@ -36,13 +36,18 @@ GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite
     }
     GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo, municipios_);
     // The row now holds this line's values: a line recorded earlier for the same
-    // customer no longer stands.
-    for (auto i = porChave_.begin(); i != porChave_.end();)
-        i = i->resultado.codigo == r.codigo ? porChave_.erase(i) : std::next(i);
+    // customer no longer stands (each customer has one line recorded at most).
+    if (const auto antiga = chavePorCodigo_.constFind(r.codigo); antiga != chavePorCodigo_.constEnd()) {
+        porChave_.remove(*antiga);
+        chavePorCodigo_.erase(antiga);
+    }
     if (!chave.isEmpty() && r.entregaDiferente == 0) {
         GravacaoClienteSite proximo = r;
         proximo.novo = false; // found, the next time
+        if (const auto outro = porChave_.constFind(chave); outro != porChave_.constEnd())
+            chavePorCodigo_.remove(outro->resultado.codigo);
         porChave_.insert(chave, {cliente, proximo});
+        chavePorCodigo_.insert(r.codigo, chave);
     }
     return r;
 }

@@ -25,6 +25,7 @@ private:
         GravacaoClienteSite resultado;
     };
     QHash<QString, Gravado> porChave_; // by the document (or a foreigner's INSCR) the rule finds the row by
+    QHash<QString, QString> chavePorCodigo_; // the key of porChave_ recorded for a customer code
     QHash<QString, int> municipios_;   // town codes by state and city
 };
 

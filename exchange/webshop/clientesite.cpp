@@ -92,7 +92,9 @@ bool enderecoDifere(const LinhaCliente& q, const EnderecoSite& e, const LugarSit
 }
 
 // The delivery row of GravaEntregaSite, the town codes kept in `municipios` when given.
-int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios);
+// A customer created just now has none to look for (`procura` false).
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios,
+                 bool procura = true);
 
 } // namespace
 
@@ -155,6 +157,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     if (!achado) {
         r.codigo = novoCodigo();
         r.novo = true;
+        r.nome = cli.nome;
         ColunasSite novo{{QStringLiteral("CODIGO"), r.codigo},
                          {QStringLiteral("TIPO"), QStringLiteral("C")},
                          {QStringLiteral("ATIVO"), QStringLiteral("S")},
@@ -171,18 +174,23 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     } else {
         r.codigo = q.value(QStringLiteral("CODIGO")).toString();
         r.descn = q.value(QStringLiteral("DESCN")).toDouble();
+        r.nome = q.value(QStringLiteral("NOME")).toString();
         const QString chave = QStringLiteral("tipo='C' and codigo=?");
         if (q.value(QStringLiteral("TIPO_CLI")).toString().trimmed() == QLatin1String("S")) {
             dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
             dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
             dados.push_back({QStringLiteral("DTATUAL"), hoje});
             AtualizaColunas(c, QStringLiteral("CLIFORN"), dados, chave, {r.codigo});
+            r.nome = cli.nome;
         } else {
             // Someone else's customer: only what it lacks.
             ColunasSite vazias;
             for (const auto& [coluna, valor] : dados)
-                if (vazioSite(q.value(coluna)) && !vazioSite(valor))
+                if (vazioSite(q.value(coluna)) && !vazioSite(valor)) {
                     vazias.push_back({coluna, valor});
+                    if (coluna == QLatin1String("NOME"))
+                        r.nome = valor.toString();
+                }
             if (!vazias.empty()) {
                 vazias.push_back({QStringLiteral("DTATUAL"), hoje});
                 AtualizaColunas(c, QStringLiteral("CLIFORN"), vazias, chave, {r.codigo});
@@ -196,7 +204,8 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
             }
         }
     }
-    r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios) : r.entregaDiferente;
+    r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios, !r.novo)
+                                               : r.entregaDiferente;
     return r;
 }
 
@@ -207,12 +216,15 @@ int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSit
 
 namespace {
 
-int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios)
+int gravaEntrega(db::Connection& c, const QString& codigo, const EnderecoSite& e, QHash<QString, int>* municipios,
+                 bool procura)
 {
-    const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
-                                     {codigo, e.endereco.left(70)});
-    if (!achado.isNull())
-        return achado.toInt();
+    if (procura) {
+        const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
+                                         {codigo, e.endereco.left(70)});
+        if (!achado.isNull())
+            return achado.toInt();
+    }
     const LugarSite lugar = lugarSite(e, municipios);
     ColunasSite colunas{{QStringLiteral("CODIGO"), codigo},
                         {QStringLiteral("TIPO"), QStringLiteral("C")},

@@ -46,6 +46,7 @@ struct GravacaoClienteSite {
     bool novo = false;    // created now
     int entregaDiferente = 0; // ENTREGA.NREG of the differing address, 0 when none
     int entrega = 0;          // the order's delivery row: the shop's delivery address, else the differing one
+    QString nome;             // the NOME its row holds now
 };
 
 // The customer found by its CPF/CNPJ (by INSCR for a foreigner without one, or by the

@@ -75,9 +75,12 @@ struct Forma {
     bool ctarec = false;
 };
 
-// Read through the connection's kept statement: a payment posts several rows.
+// Read through the connection's kept statement (a payment posts several rows), or
+// from the run's memory of the forms.
 Forma leForma(db::Connection& c, const QString& codigo)
 {
+    if (const FormasLidas::Forma* lida = FormasLidas::da(c, codigo))
+        return lida->existe ? Forma{lida->nome, lida->conta, lida->ctarec} : Forma{};
     QSqlQuery& q = c.select(QStringLiteral("select nome, conta, ctarec from fpg where codigo=?"), {codigo});
     Forma f;
     if (q.next())
@@ -182,7 +185,9 @@ void GravaFinanceiro(const LancamentoFinanceiro& l)
     const bool receber = umaDe(l.op, "2ILNO");
     const bool comNF = !l.nf.trimmed().isEmpty() && !(l.tpnf == QLatin1String("NE") && l.numeroNFDepois);
     const bool consumidor = l.cliforn == kConsumidor;
-    const QString nomeParte = consumidor || l.cliforn.isEmpty() ? QString() : Bib::NomeCliforn(l.cliforn, l.tipoCF);
+    const QString nomeParte = consumidor || l.cliforn.isEmpty() ? QString()
+                              : !l.nomeParte.isEmpty()            ? l.nomeParte
+                                                                  : Bib::NomeCliforn(l.cliforn, l.tipoCF);
     const int numeroOrc = l.nped > 0 ? l.nped : l.norc.toInt();
     const auto [caixa, cgr] = caixaECgr(l, false);
     const int linhas = pg.recordCount();
@@ -349,6 +354,7 @@ void GravaPagamentoSite(const PagamentoSite& p)
     l.data = QDateTime(p.data, QTime(0, 0));
     l.vendedor = p.vendedor;
     l.gastaCreditoLoja = p.gastaCreditoLoja;
+    l.nomeParte = p.nomeCliforn;
     if (p.comCaixa)
         GravaCaixa(l);
     GravaFinanceiro(l);

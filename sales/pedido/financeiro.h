@@ -33,6 +33,7 @@ struct LancamentoFinanceiro {
     bool numeroNFDepois = false; // the NF-e number is stamped later (GravaNumeroNF)
     QString vendedor;        // salesperson of the order; empty when none
     bool gastaCreditoLoja = true; // a "CL" row spends the customer's store credit
+    QString nomeParte;       // the party's NOME when the caller has its row at hand; read when empty
 };
 
 // The sale row ("D", "Venda " + form name) for a sale of the counter (operations 2,
@@ -72,6 +73,7 @@ struct PagamentoSite {
     QString baixa = QStringLiteral("N");
     bool gastaCreditoLoja = true; // a "CL" row spends the customer's store credit
     bool comCaixa = true;        // the sale row of the cash book (GravaCaixa) before the receivables
+    QString nomeCliforn;         // the customer's NOME when the caller has its row at hand; read when empty
 };
 
 // Fills the payment buffer with the instalments (GeraParcelas, then the loyalty

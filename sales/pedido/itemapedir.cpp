@@ -100,6 +100,33 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                               const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
                               int norc)
 {
+    return IncluiItensAPedir(conn, op, filEstoque, filDestino, itens, moeda, norc, {}, {});
+}
+
+QHash<QString, ProdutoAPedir> LeProdutosAPedir(db::Connection& conn, const QStringList& codigos)
+{
+    QHash<QString, ProdutoAPedir> r;
+    QString marcas;
+    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+        const QVariantList valores = blocoCodigos(codigos, k, &marcas);
+        QSqlQuery& q = conn.select(QStringLiteral("select l.nbook, l.list, l.sellpr, l.disc, l.moeda, l.di, e.shortn from livros l "
+                                                  "left join editoras e on e.codigo = l.publisher where l.nbook in (%1)")
+                                       .arg(marcas),
+                                   valores);
+        while (q.next())
+            r.insert(q.value(0).toString().toCaseFolded(),
+                     {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toString(),
+                      q.value(5).toString(), q.value(6).toString()});
+        q.finish();
+    }
+    return r;
+}
+
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, const QHash<QString, int>& estoqueTravado,
+                              const QHash<QString, ProdutoAPedir>& produtosLidos)
+{
     if (itens.empty())
         return {};
     // The hourglass only on the program's own thread (a worker has no cursor to set).
@@ -121,39 +148,44 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
             codigos << i.nbook;
         }
 
-    // Each product as its row has it; an unknown code is listed with no prices, and the
-    // zero list price tells the user to correct it.
+    // Each product as its row has it (read now unless the caller has); an unknown code
+    // is listed with no prices, and the zero list price tells the user to correct it.
     struct Produto {
-        double lista = 0, venda = 0, desconto = 0;
-        QString moeda, di, shortn;
+        ProdutoAPedir livro;
         int estoque = 0, semEstoque = 0; // available and deposit; promised less listed and ordered
     };
     std::vector<Produto> produtos(size_t(codigos.size()));
-    QString marcas;
-    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
-        const QVariantList valores = blocoCodigos(codigos, k, &marcas);
-        QSqlQuery& q = conn.select(QStringLiteral("select l.nbook, l.list, l.sellpr, l.disc, l.moeda, l.di, e.shortn from livros l "
-                                                  "left join editoras e on e.codigo = l.publisher where l.nbook in (%1)")
-                                       .arg(marcas),
-                                   valores);
-        while (q.next()) {
-            const auto i = indice.constFind(q.value(0).toString().toCaseFolded());
-            if (i != indice.constEnd())
-                produtos[size_t(*i)] = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                                        q.value(4).toString(),  q.value(5).toString(), q.value(6).toString()};
-        }
-        q.finish();
+    QStringList ler;
+    for (const QString& n : codigos)
+        if (!produtosLidos.contains(n.toCaseFolded()))
+            ler << n;
+    const QHash<QString, ProdutoAPedir> lidosAgora = LeProdutosAPedir(conn, ler);
+    for (qsizetype j = 0; j < codigos.size(); ++j) {
+        const QString chave = codigos.at(j).toCaseFolded();
+        if (const auto dado = produtosLidos.constFind(chave); dado != produtosLidos.constEnd())
+            produtos[size_t(j)].livro = *dado;
+        else if (const auto lido = lidosAgora.constFind(chave); lido != lidosAgora.constEnd())
+            produtos[size_t(j)].livro = *lido;
     }
+    QString marcas;
 
     // The stock rows are the lock: whoever lists one of the products for the branch next
-    // waits here and then sees this row listed.
-    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
-        const qsizetype fim = std::min(codigos.size(), k + PorComando);
+    // waits here and then sees this row listed. Rows the caller locked are read already.
+    QStringList travar;
+    for (qsizetype j = 0; j < codigos.size(); ++j) {
+        const auto lido = estoqueTravado.constFind(codigos.at(j).toCaseFolded());
+        if (lido == estoqueTravado.constEnd())
+            travar << codigos.at(j);
+        else
+            produtos[size_t(j)].estoque = *lido;
+    }
+    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
+        const qsizetype fim = std::min(travar.size(), k + PorComando);
         QStringList tuplas;
         QVariantList valores;
         for (qsizetype j = k; j < fim; ++j) {
             tuplas << QStringLiteral("(?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)");
-            valores << codigos.at(j) << filEstoque << produtos[size_t(j)].di;
+            valores << travar.at(j) << filEstoque << produtos[size_t(indice.value(travar.at(j).toCaseFolded()))].livro.di;
         }
         conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di) "
                                  "values %1 on conflict (nbook, filial) do nothing")
@@ -163,9 +195,9 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
 
     // Locked, the products' available and deposit stock; the sums are read after the
     // lock, so that they see what a workstation that held it listed.
-    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
         QVariantList valores{filEstoque};
-        valores << blocoCodigos(codigos, k, &marcas);
+        valores << blocoCodigos(travar, k, &marcas);
         QSqlQuery& q = conn.select(QStringLiteral("select nbook, coalesce(disp, 0) + coalesce(dp, 0) from estoque "
                                                   "where filial = ? and nbook in (%1)")
                                            .arg(marcas)
@@ -220,8 +252,9 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
             leFaltas({codigos.at(n)});
             listados.remove(n);
         }
-        Produto& produto = produtos[size_t(n)];
-        const int falta = std::min(produto.semEstoque - produto.estoque, item.qtde);
+        const ProdutoAPedir& produto = produtos[size_t(n)].livro;
+        const int estoque = produtos[size_t(n)].estoque, semEstoque = produtos[size_t(n)].semEstoque;
+        const int falta = std::min(semEstoque - estoque, item.qtde);
         if (falta <= 0)
             continue;
         QString aviso;

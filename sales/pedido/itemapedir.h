@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -38,5 +39,23 @@ struct ItemAPedir {
 QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
                               const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
                               int norc);
+// What IncluiItensAPedir reads of a product: its catalog row and its publisher's short name.
+struct ProdutoAPedir {
+    double lista = 0, venda = 0, desconto = 0;
+    QString moeda, di, shortn;
+};
+// The rows of the products `codigos` as IncluiItensAPedir reads them, by code case-folded
+// (a code without a row is absent): for a run that lists many orders' items.
+QHash<QString, ProdutoAPedir> LeProdutosAPedir(db::Connection& conn, const QStringList& codigos);
+
+// The same for products whose stock rows in `filEstoque` the caller has just locked in
+// its transaction (AtualizaReservas with `estoque`), with their available and deposit
+// stock by code case-folded, and whose rows it may have read already (`produtosLidos`,
+// from LeProdutosAPedir). What the caller holds is neither created nor read again; a
+// product it lacks goes the usual way.
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, const QHash<QString, int>& estoqueTravado,
+                              const QHash<QString, ProdutoAPedir>& produtosLidos);
 
 } // namespace nvx::sales

@@ -1,6 +1,8 @@
 #include "sales/pedido/parcelas.h"
 #include "core/bib/bib_datas.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include <QSqlQuery>
 #include <QSet>
@@ -55,14 +57,44 @@ void abrePagamentos(db::Query& pg)
     }
 }
 
+thread_local FormasLidas* formasLidas = nullptr;
+
 } // namespace
+
+FormasLidas::FormasLidas() : anterior_(std::exchange(formasLidas, this)) {}
+
+FormasLidas::~FormasLidas()
+{
+    formasLidas = anterior_;
+}
+
+const FormasLidas::Forma* FormasLidas::da(db::Connection& c, const QString& codigo)
+{
+    if (!formasLidas)
+        return nullptr;
+    auto it = formasLidas->formas_.constFind(codigo);
+    if (it == formasLidas->formas_.constEnd()) {
+        Forma f;
+        QSqlQuery& q = c.select(QStringLiteral("select nome, conta, ctarec, prazo1, prazo2 from fpg where codigo=?"), {codigo});
+        if (q.next())
+            f = {true, q.value(0).toString().trimmed(), q.value(1).toString(), db::Field::toBool(q.value(2)), q.value(3),
+                 q.value(4)};
+        q.finish();
+        it = formasLidas->formas_.insert(codigo, f);
+    }
+    return &*it;
+}
 
 void EsvaziaPagamentos()
 {
     db::Query& pg = DM->AxPgto;
-    pg.close();
-    pg.setCachedUpdates(true);
-    pg.open();
+    // Open in memory, unfiltered and at rest, it is emptied where it stands: the table
+    // behind it holds no rows to read again.
+    if (!pg.active() || !pg.cachedUpdates() || pg.filtered() || pg.state() != db::DataSetState::Browse) {
+        pg.close();
+        pg.setCachedUpdates(true);
+        pg.open();
+    }
     while (!pg.isEmpty()) {
         pg.first();
         pg.remove();
@@ -95,16 +127,23 @@ void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, 
         linha(pg, fpg, ndocto, QString(), data, valor);
         return;
     }
-    // The terms through the connection's kept statement: an import splits many payments.
+    // The terms through the connection's kept statement (an import splits many
+    // payments), or from the run's memory of the forms.
     int p1 = 31, p2 = 30;
-    QSqlQuery& forma = DM->connection().select(QStringLiteral("select prazo1, prazo2 from fpg where codigo=?"), {fpg});
-    if (forma.next()) {
-        if (!forma.value(0).isNull())
-            p1 = forma.value(0).toInt();
-        if (!forma.value(1).isNull())
-            p2 = forma.value(1).toInt();
+    const auto prazos = [&](const QVariant& v1, const QVariant& v2) {
+        if (!v1.isNull())
+            p1 = v1.toInt();
+        if (!v2.isNull())
+            p2 = v2.toInt();
+    };
+    if (const FormasLidas::Forma* lida = FormasLidas::da(DM->connection(), fpg)) {
+        prazos(lida->prazo1, lida->prazo2);
+    } else {
+        QSqlQuery& forma = DM->connection().select(QStringLiteral("select prazo1, prazo2 from fpg where codigo=?"), {fpg});
+        if (forma.next())
+            prazos(forma.value(0), forma.value(1));
+        forma.finish();
     }
-    forma.finish();
     const int n = std::max(parcelas, 1);
     // Each later instalment truncated to the cent.
     const Currency cada = ParcelaTruncada(valor, n);

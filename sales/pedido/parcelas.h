@@ -1,14 +1,46 @@
 #pragma once
 #include "platform/base/currency.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVariant>
+
+namespace nvx::db {
+class Connection;
+}
 
 // The payment buffer DM->AxPgto as the posting reads it: instalments laid out for a
 // payment form, and two checks on the rows before a document is issued. The buffer
 // lives in memory only: its rows are never written to the table axpgto.
 namespace nvx::sales {
 
-// The buffer closed and opened again without rows, its rows kept in memory.
+// While one is alive (on its thread), GeraParcelas and the postings of financeiro.h
+// read each payment form's row once and keep it: for a run that posts many payments
+// in forms nobody changes meanwhile. Runs nest; the innermost serves.
+class FormasLidas {
+public:
+    FormasLidas();
+    ~FormasLidas();
+    FormasLidas(const FormasLidas&) = delete;
+    FormasLidas& operator=(const FormasLidas&) = delete;
+
+    struct Forma {
+        bool existe = false;
+        QString nome, conta;
+        bool ctarec = false;
+        QVariant prazo1, prazo2; // null when the form leaves them empty
+    };
+    // The row of the form `codigo`, read now when the memory alive has not read it yet;
+    // null when no memory is alive.
+    static const Forma* da(db::Connection& c, const QString& codigo);
+
+private:
+    QHash<QString, Forma> formas_;
+    FormasLidas* anterior_;
+};
+
+// The buffer without rows, its rows kept in memory: closed and opened again unless it
+// is open so already, unfiltered and not being edited.
 void EsvaziaPagamentos();
 
 // The amount truncated to the cent (towards zero).

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -17,6 +18,18 @@ void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& 
 }
 
 void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens)
+{
+    if (!itens.empty())
+        AtualizaReservas(conn, itens, Bib::CodigosMarketplace());
+}
+
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces)
+{
+    AtualizaReservas(conn, itens, marketplaces, nullptr);
+}
+
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces,
+                      QHash<QString, int>* estoque)
 {
     // One row per product (a statement may change a row once), keeping the items' order
     // and the last origin flag given for it.
@@ -51,14 +64,21 @@ void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& iten
             tuplas << QStringLiteral("(?, ?, 0, 0, ?, 0, 0, 0, 0, 0, ?, ?, 'S')");
             valores << produtos[j].nbook << p.vFilial << produtos[j].qtde << produtos[j].di << agora;
         }
-        conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di, "
-                                 "dtatu, atualizar) values ")
-                      + tuplas.join(QStringLiteral(", "))
-                      + QStringLiteral(" on conflict (nbook, filial) do update set reserva = coalesce(estoque.reserva, 0) + "
-                                       "excluded.reserva, dtatu = excluded.dtatu, atualizar = 'S', di = excluded.di"),
-                  valores);
+        const QString sql =
+            QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di, "
+                           "dtatu, atualizar) values ")
+            + tuplas.join(QStringLiteral(", "))
+            + QStringLiteral(" on conflict (nbook, filial) do update set reserva = coalesce(estoque.reserva, 0) + "
+                             "excluded.reserva, dtatu = excluded.dtatu, atualizar = 'S', di = excluded.di");
+        if (!estoque) {
+            conn.exec(sql, valores);
+            continue;
+        }
+        QSqlQuery& q = conn.select(sql + QStringLiteral(" returning nbook, coalesce(disp, 0) + coalesce(dp, 0)"), valores);
+        while (q.next())
+            estoque->insert(q.value(0).toString().toCaseFolded(), q.value(1).toInt());
+        q.finish();
     }
-    const QStringList marketplaces = Bib::CodigosMarketplace();
     if (!marketplaces.isEmpty())
         for (const ItemReserva& i : produtos)
             Bib::LimpaMarketplacesEstoque(i.nbook, p.vFilial, marketplaces);

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace nvx::db {
@@ -23,5 +25,13 @@ struct ItemReserva {
 // AtualizaReserva for several items at once (an order's), in a few statements: the
 // quantities of one product are added up.
 void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens);
+// The same with the marketplace codes read once beforehand (Bib::CodigosMarketplace),
+// for a run that reserves many orders.
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces);
+// The same answering in `estoque`, when given, each product's available and deposit
+// stock (DISP + DP) by code case-folded, as its row holds it once reserved (and, in the
+// caller's transaction, locked): what IncluiItensAPedir reads next.
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens, const QStringList& marketplaces,
+                      QHash<QString, int>* estoque);
 
 } // namespace nvx::sales

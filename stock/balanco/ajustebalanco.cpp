@@ -1,6 +1,7 @@
 #include "stock/balanco/ajustebalanco.h"
 #include "core/sistema/principal.h"
 #include "platform/db/connection.h"
+#include "platform/db/journalsinmemory.h"
 #include "platform/db/transaction.h"
 #include "stock/balanco/consultabalanco.h"
 #include "stock/balanco/contagem.h"
@@ -17,37 +18,6 @@ namespace nvx::stock {
 namespace {
 
 const QString kObs = QStringLiteral("Ajuste de Estoque");
-
-// On the file engine a statement that may fail after changing rows (an insert that
-// fires a trigger, an insert ... on conflict) copies the pages it changes to a
-// statement journal, emptied when the statement ends. The engine moves that journal
-// to a temporary file once one statement has written more than a few pages to it,
-// and from then on every such statement of the transaction writes its pages to the
-// file, two system calls a page. An adjustment runs one or two of them per item:
-// its journals stay in memory for the transaction (each is no larger than the pages
-// one statement touches). The setting is taken when the transaction begins and put
-// back after it, committed or not; inside a caller's transaction it is left alone.
-class JornaisEmMemoria {
-public:
-    explicit JornaisEmMemoria(db::Connection& conn) : conn_(conn)
-    {
-        if (conn.backend() != db::Backend::SQLite || conn.inTransaction())
-            return;
-        antes_ = conn.scalar(QStringLiteral("pragma temp_store"));
-        conn.exec(QStringLiteral("pragma temp_store = memory"));
-    }
-    ~JornaisEmMemoria()
-    {
-        if (antes_.isValid())
-            conn_.tryExec(QStringLiteral("pragma temp_store = %1").arg(antes_.toInt()));
-    }
-    JornaisEmMemoria(const JornaisEmMemoria&) = delete;
-    JornaisEmMemoria& operator=(const JornaisEmMemoria&) = delete;
-
-private:
-    db::Connection& conn_;
-    QVariant antes_;
-};
 
 } // namespace
 
@@ -104,7 +74,8 @@ ResultadoBalanco AjusteBal(db::Connection& conn, bool deposito, int folha,
                            const std::function<void(int, int)>& progresso)
 {
     const QString filial = core::principal().vFilial;
-    const JornaisEmMemoria jornais(conn);
+    // An adjustment runs one or two journalled statements per item.
+    const db::JournalsInMemory jornais(conn);
     db::Transaction t(conn);
     const SelecaoBalanco sel = SelecionaBalanco(conn, filial, deposito, folha, true);
     ResultadoBalanco r;

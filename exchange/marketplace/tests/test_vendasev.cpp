@@ -268,6 +268,67 @@ TEST_P(VendasEVTest, AnOrderWithAnItemNotFoundLeavesNothingAndTheOthersGoOn)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 603 and vendedor = 'EV'")), 1);
 }
 
+// A sheet longer than one group of orders committed together: every order once (one
+// met again later in the sheet is passed over), each one left out alone, and the lines
+// of the run in the sheet's order.
+TEST_P(VendasEVTest, ALongSheetTakesEachOrderOnceAcrossItsGroups)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 130; ++i)
+        linhas << venda(1000 + i, i == 20 || i == 95 ? faltante : QMap<QString, QVariant>{});
+    linhas << venda(1007) << venda(1120);
+    QStringList log;
+    const auto r = importa(linhas, &log);
+    EXPECT_EQ(r.linhas, 132);
+    EXPECT_EQ(r.incluidos, 128);
+    const QString falta = QStringLiteral("O item 9780000000002 do pedido %1 não consta no cadastro.\r"
+                                         "Faça a inclusão do produto para continuar.");
+    EXPECT_EQ(log, (QStringList{falta.arg(1020), falta.arg(1095)}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nsite) from ctrped where vendedor = 'EV'")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite in (1020, 1095)")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), 128);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 128);
+    EXPECT_EQ(importa(linhas).incluidos, 0);
+}
+
+// An order the database refuses at its last write, between two orders of the same
+// group: nothing of it stays (items, reservation, cash book), the others are whole.
+TEST_P(VendasEVTest, AnOrderTheDatabaseRefusesLeavesNothingAndTheOthersOfItsGroupStay)
+{
+    exec(QStringLiteral("insert into movfin (nsite, ndocto) values (0, '1005')"));
+    exec(QStringLiteral("create unique index movfin_teste on movfin (ndocto)"));
+    QStringList log;
+    const auto r = importa({venda(1004), venda(1005), venda(1006)}, &log);
+    exec(QStringLiteral("drop index movfin_teste"));
+    EXPECT_EQ(r.incluidos, 2);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("Ocorreu um erro ao gravar Pedido 1005 Cliente: Ana Souza: ")))
+        << log.front().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV' and nsite in (1004, 1006)")), 2);
+    for (const char* t : {"ctrped", "caixa", "movfin"})
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from %1 where nsite = 1005").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select sum(reserva) from estoque where nbook = '000200'")), 2);
+    EXPECT_EQ(importa({venda(1004), venda(1005), venda(1006)}).incluidos, 1);
+}
+
+// The to-order list counts the stock the reservation's row holds: the copy on the shelf
+// serves the first order, the second one lists what it lacks, at the catalog's price.
+TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000200', '001', 1, 0, 0)"));
+    EXPECT_EQ(importa({venda(801)}).incluidos, 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
+    EXPECT_EQ(importa({venda(802)}).incluidos, 1);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from pedfor where nbook = '000200' and nped = 0")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select prlista from pedfor")).toDouble(), 50.0);
+    EXPECT_EQ(scalar(QStringLiteral("select shortn from pedfor")).toString().trimmed(), QStringLiteral("GLOBO"));
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 2);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
@@ -467,7 +528,9 @@ void iniciaPosto(QProcess& x, const nvx::testing::TempDatabase& base, const QStr
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     x.setProcessEnvironment(env);
-    x.start(QStringLiteral(NVX_POSTO_VENDASEV), {QStringLiteral("pg"), base.databaseName(), arquivo});
+    x.start(QStringLiteral(NVX_POSTO_VENDASEV),
+            {base.backend() == db::Backend::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite"), base.databaseName(),
+             arquivo});
     ASSERT_TRUE(x.waitForStarted());
 }
 
@@ -475,8 +538,6 @@ void iniciaPosto(QProcess& x, const nvx::testing::TempDatabase& base, const QStr
 // payment.
 TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "workstations share the PostgreSQL server";
     ImportacaoVendasEV(conn()).GaranteCadastros();
     const QString arquivo = planilha(pedidosDeDois(30));
     QProcess p[2];
@@ -502,8 +563,6 @@ TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
 // (items and payment), none is half there, and a second run takes exactly the rest.
 TEST_P(VendasEVTest, AWorkstationKilledMidwayLeavesWholeOrdersAndASecondRunTheRest)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "the workstation shares the PostgreSQL server";
     ImportacaoVendasEV(conn()).GaranteCadastros();
     const QList<QVariantList> linhas = pedidosDeDois(400);
     const QString arquivo = planilha(linhas);
