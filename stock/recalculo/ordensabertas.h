@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -45,6 +46,10 @@ struct FiltroProdutos {
 // given (every product when none); the values the text takes are added to `p`.
 QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
                            QVariantList& p);
+// The same, each order table reading the products `produtosDe` names for it (with an
+// array filter of no codes, none).
+QString TextoOrdensAbertasPorTabela(const QString& filial, const QDateTime& limite,
+                                    const std::function<FiltroProdutos(const QString& tabela)>& produtosDe, QVariantList& p);
 
 // Orders dated before `limite` (the first moment after the movement limit) count.
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,

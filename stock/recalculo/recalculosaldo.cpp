@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace nvx::stock {
@@ -62,6 +63,31 @@ struct Colunas {
     int disp = 0, dp = 0, reserva = 0, qtped = 0, consig = 0, exame = 0, ev = 0, qtsep = 0;
 };
 
+// The tables a batch reads by product, one bit each in Previa::tabelas.
+constexpr const char* kTabelasLidas[] = {"movfor", "movcli", "movfil", "reserva", "orc", "pedfil", "pedfor"};
+constexpr quint8 TodasAsTabelas = 0xff;
+
+quint8 bitDaTabela(const QString& tabela)
+{
+    for (int k = 0; k < int(std::size(kTabelasLidas)); ++k)
+        if (tabela == QLatin1String(kTabelasLidas[k]))
+            return quint8(1u << k);
+    return TodasAsTabelas;
+}
+
+// A product as one reading of the whole branch found it: the tables holding any item
+// of it (any branch), and its stock row's place and version (xmin) then.
+struct Previa {
+    quint8 tabelas = 0;
+    qint64 lugar = -1; // block * 65536 + line; -1: no stock row
+    qint64 versao = 0;
+};
+
+QString textoLugar(qint64 lugar)
+{
+    return QStringLiteral("(%1,%2)").arg(lugar >> 16).arg(lugar & 0xffff);
+}
+
 } // namespace
 
 struct RecalculoSaldo::Impl {
@@ -76,6 +102,13 @@ struct RecalculoSaldo::Impl {
     QHash<QString, QString> clienteDoVendedor;
     QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
     QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
+    // What the reading of the whole branch's order saw of each product (server, a run
+    // over the whole branch), by lower-case code, and for the batch being rebuilt the
+    // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
+    QHash<QString, Previa> previas;
+    bool comPrevia = false;
+    QStringList loteTravado;
+    std::vector<quint8> tabelasLote;
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -134,34 +167,59 @@ struct RecalculoSaldo::Impl {
     void trava(const QStringList& nbooks)
     {
         linhas.clear();
-        QSet<QString> existentes;
-        auto seguraLinhas = [this, &existentes](const FiltroProdutos& filtro) {
-            const bool servidor = c.dialect().isPostgres();
+        loteTravado = nbooks;
+        tabelasLote.clear();
+        const bool servidor = c.dialect().isPostgres();
+        QSet<QString> existentes, intactos; // lower-case codes
+        // A held row as the lock statement answers it: code, place, version.
+        auto segura = [this, &existentes, &intactos](const QString& nbook, const QString& lugar, qint64 versao) {
+            const QString k = nbook.trimmed().toLower();
+            existentes.insert(k);
+            linhas.insert(k, lugar);
+            const auto it = previas.constFind(k);
+            if (it != previas.cend() && lugar == textoLugar(it->lugar) && versao == it->versao)
+                intactos.insert(k);
+        };
+        auto seguraLinhas = [&](const FiltroProdutos& filtro) {
             QVariantList p{filial};
             filtro.valores(p);
-            QSqlQuery& q = c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
-                                        .arg(servidor ? QStringLiteral(", ctid") : QString(),
-                                             filtro.condicao(QStringLiteral("nbook")),
-                                             servidor ? QStringLiteral(" for update") : QString()),
-                                    p);
-            while (q.next()) {
-                const QString n = q.value(0).toString().trimmed();
-                existentes.insert(n);
+            QSqlQuery& q =
+                c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
+                             .arg(servidor ? QStringLiteral(", ctid, cast(cast(xmin as text) as bigint)") : QString(),
+                                  filtro.condicao(QStringLiteral("nbook")),
+                                  servidor ? QStringLiteral(" for update") : QString()),
+                         p);
+            while (q.next())
                 if (servidor)
-                    linhas.insert(n.toLower(), q.value(1).toString());
-            }
+                    segura(q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong());
+                else
+                    existentes.insert(q.value(0).toString().trimmed().toLower());
             q.finish();
         };
-        seguraLinhas(filtroDe(nbooks));
-        QStringList criados;
+        if (estreita(nbooks))
+            travaPelosLugares(nbooks, segura);
+        QStringList faltam;
         for (const QString& n : nbooks)
-            if (!existentes.contains(n))
+            if (!existentes.contains(n.toLower()))
+                faltam << n;
+        if (!faltam.isEmpty())
+            seguraLinhas(faltam.size() < nbooks.size() ? FiltroProdutos::emMatriz(faltam) : filtroDe(nbooks));
+        QStringList criados;
+        for (const QString& n : faltam)
+            if (!existentes.contains(n.toLower()))
                 criados << n;
+        if (estreita(nbooks)) {
+            tabelasLote.reserve(nbooks.size());
+            for (const QString& n : nbooks) {
+                const QString k = n.toLower();
+                tabelasLote.push_back(intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
+            }
+        }
         if (criados.isEmpty())
             return;
         const QString colunas = QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, "
                                                "consig, ev, qtsep, dtatu, atualizar) ");
-        if (c.dialect().isPostgres()) {
+        if (servidor) {
             // The missing rows of the batch in one statement, not one a product; then
             // they are held, with any row another workstation made meanwhile.
             c.exec(colunas + QStringLiteral("select k.n, ?, (select di from livros where nbook = k.n), 0, 0, 0, 0, 0, 0, "
@@ -175,6 +233,77 @@ struct RecalculoSaldo::Impl {
             c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
                                             "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
                    {n, filial, n, agora()});
+    }
+
+    // A batch of a run over the whole branch on the server, read as the branch's first
+    // reading found its products (`previas`).
+    bool estreita(const QStringList& nbooks) const { return comPrevia && nbooks.size() > 1; }
+
+    // The batch's rows held at the places the branch's first reading found them, by
+    // their places alone, still in code order: no search of the product index, whose
+    // case-blind comparisons were most of a batch's time. A row found there at the
+    // version read then has not moved since, and neither have the tables for it: a
+    // posting changes the rows of its products. When a row is no longer where it was
+    // (changed or gone since), the locks are let go and every row is held by its code,
+    // in one statement as before, so the rows are never taken out of code order.
+    template <class Segura>
+    void travaPelosLugares(const QStringList& nbooks, Segura segura)
+    {
+        QSet<QString> esperados;
+        QVariantList lugares;
+        for (const QString& n : nbooks) {
+            const QString k = n.toLower();
+            const auto it = previas.constFind(k);
+            if (it != previas.cend() && it->lugar >= 0 && !esperados.contains(k)) {
+                esperados.insert(k);
+                lugares << textoLugar(it->lugar);
+            }
+        }
+        if (lugares.isEmpty())
+            return;
+        db::Transaction ponto(c);
+        QSqlQuery& q = c.select(QStringLiteral("select nbook, ctid, cast(cast(xmin as text) as bigint), filial from "
+                                               "estoque where ctid = any(cast(? as tid[])) order by nbook for update"),
+                                {db::arrayLiteral(lugares)});
+        struct Achada {
+            QString nbook, lugar;
+            qint64 versao;
+        };
+        std::vector<Achada> achadas;
+        achadas.reserve(size_t(lugares.size()));
+        QSet<QString> vistos;
+        while (q.next()) {
+            const QString k = q.value(0).toString().trimmed().toLower();
+            // A place taken meanwhile by another row is not this batch's.
+            if (esperados.contains(k) && q.value(3).toString().trimmed().compare(filial, Qt::CaseInsensitive) == 0 &&
+                !vistos.contains(k)) {
+                vistos.insert(k);
+                achadas.push_back({k, q.value(1).toString(), q.value(2).toLongLong()});
+            }
+        }
+        q.finish();
+        if (vistos.size() != esperados.size()) {
+            ponto.rollback();
+            return;
+        }
+        ponto.commit();
+        for (const Achada& a : achadas)
+            segura(a.nbook, a.lugar, a.versao);
+    }
+
+    // The batch's products to read in one table: every product, or in a batch read as
+    // the branch's first reading found it those with items in the table then and those
+    // whose rows moved since (bound as an array, empty when none).
+    FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela) const
+    {
+        if (!estreita(nbooks) || nbooks != loteTravado || tabelasLote.size() != size_t(nbooks.size()))
+            return filtroDe(nbooks);
+        const quint8 bit = bitDaTabela(tabela);
+        QStringList r;
+        for (int i = 0; i < nbooks.size(); ++i)
+            if (tabelasLote[size_t(i)] & bit)
+                r << nbooks[i];
+        return FiltroProdutos::emMatriz(r);
     }
 
     // An item from the columns of the item list, from `b` on.
@@ -315,7 +444,7 @@ struct RecalculoSaldo::Impl {
                               "c.nf, c.dtped, c.filial from %2 m %4 where c.nped = m.nped and %3 and "
                               "(m.filial = ? or c.filial = ?) and c.dtped < ?")
             .arg(QLatin1String(marca), QLatin1String(tabela), filtro.condicao(QStringLiteral("m.nbook")),
-                 juncaoCabecalho(int(filtro.codigos.size())));
+                 juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size())));
     }
 
     // One table's items summed by product in the engine: the counts over the links as
@@ -346,7 +475,7 @@ struct RecalculoSaldo::Impl {
                            "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?%5")
-                .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
+                .arg(QLatin1String(tabela), juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size())),
                      filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")), apartado());
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
@@ -382,28 +511,35 @@ struct RecalculoSaldo::Impl {
     QHash<QString, Produto> leSomas(const QStringList& nbooks, bool somaVinculos)
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
+        auto da = [this, &nbooks](const char* tabela) { return daTabela(nbooks, QLatin1String(tabela)); };
         QVariantList p;
         QStringList partes;
         if (somaVinculos) {
-            partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", filtro, p);
-            partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", filtro, p);
+            partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", da("movfor"), p);
+            partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", da("movcli"), p);
         }
+        const FiltroProdutos filiais = da("movfil"), orcamentos = da("orc");
         const QString produtoL = chaveGrupo(QStringLiteral("m.nbook"));
         partes << QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
                                  "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
                            ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
-                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
-        filtro.valores(p);
+                           filiais.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
+        filiais.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
                                  "group by x.nbook")
-                      .arg(TextoOrdensAbertas(filial, limite, filtro, p));
+                      .arg(estreita(nbooks) ? TextoOrdensAbertasPorTabela(filial, limite,
+                                                                 [this, &nbooks](const QString& tabela) {
+                                                                     return daTabela(nbooks, tabela);
+                                                                 },
+                                                                 p)
+                                            : TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, sum(o.qtsep), 0, 0, 0, 0, 0, 0 from orc o where o.filial = ? "
                                  "and %1 group by o.nbook")
-                      .arg(filtro.condicao(QStringLiteral("o.nbook")));
+                      .arg(orcamentos.condicao(QStringLiteral("o.nbook")));
         p << filial;
-        filtro.valores(p);
+        orcamentos.valores(p);
         QHash<QString, Produto> r;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
@@ -648,6 +784,10 @@ struct RecalculoSaldo::Impl {
     // their headers, where batches by code read a page for almost every item. Codes
     // that differ only in case are one product to the server, as in the list. The
     // products with more than `limite` items in either table go to `sozinhos`.
+    // The same statement, in one view of the base, notes which tables hold items of
+    // each product and where each stock row of the branch lies at which version
+    // (`previas`): a batch then holds its rows by their places and reads each table
+    // only for the products it held items of, or whose rows moved since.
     QStringList naOrdemDosItens(const QStringList& nbooks, int limite)
     {
         struct Posicao {
@@ -656,21 +796,56 @@ struct RecalculoSaldo::Impl {
         };
         QHash<QString, Posicao> posicoes;
         posicoes.reserve(nbooks.size());
-        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg), count(*) from "
-                                               "movcli where filial = ? group by 2 union all select 1, cast(nbook as "
-                                               "text) collate \"C\", min(nreg), count(*) from movfor where filial = ? "
-                                               "group by 2"),
-                                {filial, filial});
+        previas.clear();
+        previas.reserve(nbooks.size());
+        const QString produto = QStringLiteral("cast(nbook as text) collate \"C\"");
+        QStringList partes;
+        QVariantList p;
+        for (int k = 0; k < int(std::size(kTabelasLidas)); ++k) {
+            const QLatin1String tabela(kTabelasLidas[k]);
+            const bool itens = tabela == QLatin1String("movcli") || tabela == QLatin1String("movfor");
+            partes << QStringLiteral("select %1, %2, %3 from %4 group by 2")
+                          .arg(QString::number(k), produto,
+                               itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
+                                                      "filial = ?), null")
+                                     : QStringLiteral("null, 0, null"),
+                               tabela);
+            if (itens)
+                p << filial << filial;
+        }
+        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text) from "
+                                 "estoque where filial = ?")
+                      .arg(produto);
+        p << filial;
+        const int cliente = 1, fornecedor = 0;
+        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
-            const Posicao p{q.value(0).toInt(), q.value(2).toLongLong()};
+            const int t = q.value(0).toInt();
             const QString n = q.value(1).toString().trimmed().toLower();
-            Posicao& atual = posicoes[n];
-            if (p.tabela < atual.tabela || (p.tabela == atual.tabela && p.nreg < atual.nreg))
-                atual = p;
+            Previa& previa = previas[n];
+            if (t < 0) {
+                // "(block,line)"
+                const QString lugar = q.value(4).toString();
+                const int virgula = lugar.indexOf(QLatin1Char(','));
+                previa.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
+                    QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
+                previa.versao = q.value(2).toLongLong();
+                continue;
+            }
+            previa.tabelas |= quint8(1u << t);
+            if (t != cliente && t != fornecedor)
+                continue;
+            if (!q.value(2).isNull()) {
+                const Posicao pos{t == cliente ? 0 : 1, q.value(2).toLongLong()};
+                Posicao& atual = posicoes[n];
+                if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
+                    atual = pos;
+            }
             if (q.value(3).toLongLong() > limite)
                 sozinhos.insert(n);
         }
         q.finish();
+        comPrevia = true;
         struct Ordem {
             Posicao p;
             int indice;
@@ -840,6 +1015,15 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
     const bool geral = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1;
     d_->sozinhos.clear();
+    // What the first reading of the branch saw holds for this run only.
+    struct FimDaPrevia {
+        Impl& d;
+        ~FimDaPrevia()
+        {
+            d.comPrevia = false;
+            d.previas.clear();
+        }
+    } fimDaPrevia{*d_};
     QStringList lista = produtos;
     if (geral && d_->c.dialect().isPostgres())
         lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
