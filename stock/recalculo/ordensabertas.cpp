@@ -40,6 +40,11 @@ QString FiltroProdutos::condicao(const QString& coluna) const
 {
     // The server's text columns are citext: an array of that type keeps the product
     // index usable (one of varchar compares as text and scans the table).
+    if (matriz && porChaves) {
+        const qsizetype ponto = coluna.lastIndexOf(QLatin1Char('.'));
+        return QStringLiteral("(%1 = any(cast(? as citext[])) or %2nreg = any(cast(? as integer[])))")
+            .arg(coluna, ponto < 0 ? QString() : coluna.left(ponto + 1));
+    }
     if (matriz)
         return coluna + QStringLiteral(" = any(cast(? as citext[]))");
     return faixa ? coluna + QStringLiteral(" between ? and ?")
@@ -50,6 +55,8 @@ void FiltroProdutos::valores(QVariantList& p) const
 {
     if (matriz) {
         p << db::arrayLiteral(QVariantList(codigos.cbegin(), codigos.cend()));
+        if (porChaves)
+            p << db::arrayLiteral(chaves);
         return;
     }
     if (faixa) {

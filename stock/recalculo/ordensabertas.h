@@ -32,12 +32,23 @@ struct FiltroProdutos {
     QStringList codigos;
     bool faixa = false;
     bool matriz = false;
+    // An array filter of a movement table may also name items by their keys (NREG).
+    bool porChaves = false;
+    QVariantList chaves;
 
     FiltroProdutos(const QStringList& c = {}, bool f = false) : codigos(c), faixa(f) {}
     static FiltroProdutos emMatriz(const QStringList& c);
+    // The items of these keys too, whatever their products.
+    void comChaves(const QVariantList& k)
+    {
+        porChaves = true;
+        chaves = k;
+    }
     bool vazio() const { return codigos.isEmpty(); }
     // "coluna in (?, ...)", "coluna between ? and ?" or "coluna = any(cast(? as
-    // citext[]))"; `valores` adds their values.
+    // citext[]))", with keys "(... or nreg = any(cast(? as integer[])))" where the
+    // key column is the NREG beside `coluna` (same qualifier); `valores` adds their
+    // values.
     QString condicao(const QString& coluna) const;
     void valores(QVariantList& p) const;
 };

@@ -75,12 +75,18 @@ quint8 bitDaTabela(const QString& tabela)
     return TodasAsTabelas;
 }
 
+// The movement tables whose items a batch reads by their keys (NREG), not by product.
+constexpr int TabelasPorChave = 3; // movfor, movcli, movfil
+
 // A product as one reading of the whole branch found it: the tables holding any item
-// of it (any branch), and its stock row's place and version (xmin) then.
+// of it (any branch) with those items' keys in the movement tables, and its stock
+// row's place and version (xmin) then.
 struct Previa {
     quint8 tabelas = 0;
     qint64 lugar = -1; // block * 65536 + line; -1: no stock row
     qint64 versao = 0;
+    quint32 inicio[TabelasPorChave] = {};
+    quint32 quantas[TabelasPorChave] = {};
 };
 
 QString textoLugar(qint64 lugar)
@@ -106,9 +112,9 @@ struct RecalculoSaldo::Impl {
     // over the whole branch), by lower-case code, and for the batch being rebuilt the
     // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
     QHash<QString, Previa> previas;
+    std::vector<qint32> chavesPrevias; // the items' keys the previas point into
     bool comPrevia = false;
-    QStringList loteTravado;
-    std::vector<quint8> tabelasLote;
+    QHash<QString, quint8> tabelasLote; // lower-case code
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -167,7 +173,6 @@ struct RecalculoSaldo::Impl {
     void trava(const QStringList& nbooks)
     {
         linhas.clear();
-        loteTravado = nbooks;
         tabelasLote.clear();
         const bool servidor = c.dialect().isPostgres();
         QSet<QString> existentes, intactos; // lower-case codes
@@ -196,7 +201,8 @@ struct RecalculoSaldo::Impl {
                     existentes.insert(q.value(0).toString().trimmed().toLower());
             q.finish();
         };
-        if (estreita(nbooks))
+        const bool porPrevia = comPrevia && nbooks.size() > 1;
+        if (porPrevia)
             travaPelosLugares(nbooks, segura);
         QStringList faltam;
         for (const QString& n : nbooks)
@@ -208,11 +214,11 @@ struct RecalculoSaldo::Impl {
         for (const QString& n : faltam)
             if (!existentes.contains(n.toLower()))
                 criados << n;
-        if (estreita(nbooks)) {
+        if (porPrevia) {
             tabelasLote.reserve(nbooks.size());
             for (const QString& n : nbooks) {
                 const QString k = n.toLower();
-                tabelasLote.push_back(intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
+                tabelasLote.insert(k, intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
             }
         }
         if (criados.isEmpty())
@@ -235,9 +241,9 @@ struct RecalculoSaldo::Impl {
                    {n, filial, n, agora()});
     }
 
-    // A batch of a run over the whole branch on the server, read as the branch's first
-    // reading found its products (`previas`).
-    bool estreita(const QStringList& nbooks) const { return comPrevia && nbooks.size() > 1; }
+    // The batch held is of a run over the whole branch on the server, read as the
+    // branch's first reading found its products (`previas`).
+    bool estreita() const { return comPrevia && !tabelasLote.isEmpty(); }
 
     // The batch's rows held at the places the branch's first reading found them, by
     // their places alone, still in code order: no search of the product index, whose
@@ -291,19 +297,40 @@ struct RecalculoSaldo::Impl {
             segura(a.nbook, a.lugar, a.versao);
     }
 
-    // The batch's products to read in one table: every product, or in a batch read as
-    // the branch's first reading found it those with items in the table then and those
-    // whose rows moved since (bound as an array, empty when none).
-    FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela) const
+    // Products of the held batch (all or some) to read in one table: every product by
+    // its code, or in a batch read as the branch's first reading found it those whose
+    // rows moved since by their codes and the others by the keys of the items they held
+    // in the table then (bound as arrays, empty when none). The server searches the
+    // items' integer keys at a fraction of the cost of the product index's case-blind
+    // codes.
+    FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela, bool porFaixa = true) const
     {
-        if (!estreita(nbooks) || nbooks != loteTravado || tabelasLote.size() != size_t(nbooks.size()))
-            return filtroDe(nbooks);
+        if (!estreita())
+            return filtroDe(nbooks, porFaixa);
         const quint8 bit = bitDaTabela(tabela);
-        QStringList r;
-        for (int i = 0; i < nbooks.size(); ++i)
-            if (tabelasLote[size_t(i)] & bit)
-                r << nbooks[i];
-        return FiltroProdutos::emMatriz(r);
+        int porChave = -1;
+        for (int k = 0; k < TabelasPorChave; ++k)
+            if (bit == quint8(1u << k))
+                porChave = k;
+        QStringList codigos;
+        QVariantList chaves;
+        for (const QString& n : nbooks) {
+            const QString k = n.toLower();
+            const quint8 tabelas = tabelasLote.value(k, TodasAsTabelas);
+            if (!(tabelas & bit))
+                continue;
+            if (tabelas == TodasAsTabelas || porChave < 0) {
+                codigos << n;
+                continue;
+            }
+            const Previa& previa = *previas.constFind(k);
+            for (quint32 i = 0; i < previa.quantas[porChave]; ++i)
+                chaves << chavesPrevias[previa.inicio[porChave] + i];
+        }
+        FiltroProdutos f = FiltroProdutos::emMatriz(codigos);
+        if (porChave >= 0)
+            f.comChaves(chaves);
+        return f;
     }
 
     // An item from the columns of the item list, from `b` on.
@@ -529,7 +556,7 @@ struct RecalculoSaldo::Impl {
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
                                  "group by x.nbook")
-                      .arg(estreita(nbooks) ? TextoOrdensAbertasPorTabela(filial, limite,
+                      .arg(estreita() ? TextoOrdensAbertasPorTabela(filial, limite,
                                                                  [this, &nbooks](const QString& tabela) {
                                                                      return daTabela(nbooks, tabela);
                                                                  },
@@ -576,9 +603,9 @@ struct RecalculoSaldo::Impl {
         QVariantList p;
         QStringList partes;
         if (!forn.isEmpty())
-            partes << parteItens("F", "movfor", filtroDe(forn, false), p);
+            partes << parteItens("F", "movfor", daTabela(forn, QStringLiteral("movfor"), false), p);
         if (!cli.isEmpty())
-            partes << parteItens("C", "movcli", filtroDe(cli, false), p);
+            partes << parteItens("C", "movcli", daTabela(cli, QStringLiteral("movcli"), false), p);
         if (partes.isEmpty())
             return;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
@@ -598,7 +625,7 @@ struct RecalculoSaldo::Impl {
             return;
         const QString tab = QLatin1String(tabela);
         QVariantList p;
-        const FiltroProdutos filtro = filtroDe(nbooks, false);
+        const FiltroProdutos filtro = daTabela(nbooks, tab, false);
         filtro.valores(p);
         p << filial << limite;
         c.exec(QStringLiteral("update %1 set baixa = '', qtbaixa = 0 where %2 and filial = ? and "
@@ -798,23 +825,26 @@ struct RecalculoSaldo::Impl {
         posicoes.reserve(nbooks.size());
         previas.clear();
         previas.reserve(nbooks.size());
+        chavesPrevias.clear();
         const QString produto = QStringLiteral("cast(nbook as text) collate \"C\"");
         QStringList partes;
         QVariantList p;
         for (int k = 0; k < int(std::size(kTabelasLidas)); ++k) {
             const QLatin1String tabela(kTabelasLidas[k]);
             const bool itens = tabela == QLatin1String("movcli") || tabela == QLatin1String("movfor");
-            partes << QStringLiteral("select %1, %2, %3 from %4 group by 2")
+            partes << QStringLiteral("select %1, %2, %3, %4 from %5 group by 2")
                           .arg(QString::number(k), produto,
                                itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
                                                       "filial = ?), null")
                                      : QStringLiteral("null, 0, null"),
+                               k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
+                                                   : QStringLiteral("null"),
                                tabela);
             if (itens)
                 p << filial << filial;
         }
-        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text) from "
-                                 "estoque where filial = ?")
+        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text), null "
+                                 "from estoque where filial = ?")
                       .arg(produto);
         p << filial;
         const int cliente = 1, fornecedor = 0;
@@ -833,6 +863,14 @@ struct RecalculoSaldo::Impl {
                 continue;
             }
             previa.tabelas |= quint8(1u << t);
+            if (t < TabelasPorChave) {
+                // "{1,2,3}"
+                const QString chaves = q.value(5).toString();
+                previa.inicio[t] = quint32(chavesPrevias.size());
+                for (const QStringView v : QStringView(chaves).mid(1, chaves.size() - 2).split(QLatin1Char(',')))
+                    chavesPrevias.push_back(v.toInt());
+                previa.quantas[t] = quint32(chavesPrevias.size()) - previa.inicio[t];
+            }
             if (t != cliente && t != fornecedor)
                 continue;
             if (!q.value(2).isNull()) {
@@ -1022,6 +1060,8 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         {
             d.comPrevia = false;
             d.previas.clear();
+            d.chavesPrevias.clear();
+            d.chavesPrevias.shrink_to_fit();
         }
     } fimDaPrevia{*d_};
     QStringList lista = produtos;
