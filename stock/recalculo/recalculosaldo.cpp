@@ -87,6 +87,8 @@ struct Previa {
     qint64 versao = 0;
     quint32 inicio[TabelasPorChave] = {};
     quint32 quantas[TabelasPorChave] = {};
+    // Read under more than one spelling of its code (case, spaces): read by code.
+    bool duvidosa = false;
 };
 
 QString textoLugar(qint64 lugar)
@@ -182,7 +184,7 @@ struct RecalculoSaldo::Impl {
             existentes.insert(k);
             linhas.insert(k, lugar);
             const auto it = previas.constFind(k);
-            if (it != previas.cend() && lugar == textoLugar(it->lugar) && versao == it->versao)
+            if (it != previas.cend() && !it->duvidosa && lugar == textoLugar(it->lugar) && versao == it->versao)
                 intactos.insert(k);
         };
         auto seguraLinhas = [&](const FiltroProdutos& filtro) {
@@ -239,6 +241,21 @@ struct RecalculoSaldo::Impl {
             c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
                                             "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
                    {n, filial, n, agora()});
+    }
+
+    // The movement items of a product as the run's first reading of the branch counted
+    // them (0 without that reading).
+    int itensDaPrevia(const QString& nbook) const
+    {
+        if (!comPrevia)
+            return 0;
+        const auto it = previas.constFind(nbook.toLower());
+        if (it == previas.cend())
+            return 0;
+        int n = 0;
+        for (quint32 q : it->quantas)
+            n += int(q);
+        return n;
     }
 
     // The batch held is of a run over the whole branch on the server, read as the
@@ -404,6 +421,8 @@ struct RecalculoSaldo::Impl {
             try {
                 db::Transaction t(c);
                 trava(nbooks);
+                if (dono->aoTravar)
+                    dono->aoTravar();
                 const int d = trabalho();
                 t.commit();
                 diretos += d;
@@ -687,7 +706,9 @@ struct RecalculoSaldo::Impl {
     // items and tells which products' links can change beyond the reset; only those
     // products' items are read, linked and counted here. One product alone (a
     // bestseller's many items) is read whole, which costs it one walk of its items.
-    int saldo(const QStringList& nbooks)
+    // `antesDeGravar`, when given, runs just before the rows are written (a product
+    // whose row is held only then).
+    int saldo(const QStringList& nbooks, const std::function<void()>& antesDeGravar = {})
     {
         progresso(0, 2000, "Fornecedores");
         const bool classifica = nbooks.size() > 1;
@@ -738,9 +759,53 @@ struct RecalculoSaldo::Impl {
         reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", reiniciaF);
         reiniciaVinculos(TabelaMovimento::Cliente, "movcli", reiniciaC);
         progresso(1800, 2000, "Mov Filiais");
+        if (antesDeGravar)
+            antesDeGravar();
         gravaLinhas(linhas);
         progresso(2000, 2000, "");
         return 0;
+    }
+
+    // A product of many items in a run over the whole branch on the server, with its
+    // row held only for the write at the end: its items are read, linked and their
+    // links written first, then the row is held at the place the run's first reading
+    // found it. A row still at the version read then had no posting meanwhile, so what
+    // was read stands; a row that moved (a posting, or one waiting on it as it was
+    // held) undoes all of it, and false asks for the usual rebuild, its row held first.
+    // A sale of the product then waits for the write of one row, not for the seconds
+    // its many items take.
+    bool saldoAoFim(const QString& nbook)
+    {
+        const auto it = previas.constFind(nbook.toLower());
+        if (!comPrevia || it == previas.cend() || it->lugar < 0 || it->duvidosa)
+            return false;
+        prepara();
+        struct Moveu {};
+        try {
+            db::Transaction t(c);
+            linhas.clear();
+            tabelasLote.clear();
+            const int d = saldo({nbook}, [&] {
+                bool intacta = false;
+                travaPelosLugares({nbook}, [&](const QString&, const QString& lugar, qint64 versao) {
+                    linhas.insert(nbook.toLower(), lugar);
+                    intacta = lugar == textoLugar(it->lugar) && versao == it->versao;
+                });
+                if (!intacta)
+                    throw Moveu{};
+                if (dono->aoTravar)
+                    dono->aoTravar();
+            });
+            t.commit();
+            diretos += d;
+            return true;
+        } catch (const Moveu&) {
+            return false;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbError::Kind::Locked || c.inTransaction())
+                throw;
+            return false;
+        }
     }
 
     // The rows of the products with their computed columns, in one statement a batch
@@ -854,6 +919,7 @@ struct RecalculoSaldo::Impl {
             const QString n = q.value(1).toString().trimmed().toLower();
             Previa& previa = previas[n];
             if (t < 0) {
+                previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
                 // "(block,line)"
                 const QString lugar = q.value(4).toString();
                 const int virgula = lugar.indexOf(QLatin1Char(','));
@@ -862,6 +928,7 @@ struct RecalculoSaldo::Impl {
                 previa.versao = q.value(2).toLongLong();
                 continue;
             }
+            previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
             previa.tabelas |= quint8(1u << t);
             if (t < TabelasPorChave) {
                 // "{1,2,3}"
@@ -961,8 +1028,10 @@ RecalculoSaldo::RecalculoSaldo(db::Connection& conexao, const QString& filial, c
     : d_(std::make_unique<Impl>(conexao, filial, fimMovimento))
 {
     d_->dono = this;
-    if (conexao.dialect().isPostgres())
-        produtosPorTransacao = 400;
+    if (conexao.dialect().isPostgres()) {
+        produtosPorTransacao = 1000;
+        itensPorTransacao = 4000;
+    }
 }
 
 RecalculoSaldo::~RecalculoSaldo() = default;
@@ -1082,10 +1151,15 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         }
         // Up to a batch of products, a product of many items on its own.
         QStringList parte;
+        int itensDaParte = 0;
         while (i < lista.size() && parte.size() < lote) {
             const bool sozinho = !d_->sozinhos.isEmpty() && d_->sozinhos.contains(lista.at(i).toLower());
             if (sozinho && !parte.isEmpty())
                 break;
+            const int itens = itensPorTransacao > 0 ? d_->itensDaPrevia(lista.at(i)) : 0;
+            if (!parte.isEmpty() && itensDaParte + itens > itensPorTransacao)
+                break;
+            itensDaParte += itens;
             parte << lista.at(i++);
             if (sozinho)
                 break;
@@ -1102,9 +1176,12 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
                 // is told apart and the others are rebuilt.
             }
         }
+        const bool aoFim = geral && parte.size() == 1 && !d_->sozinhos.isEmpty() &&
+            d_->sozinhos.contains(parte.first().toLower());
         for (const QString& n : parte) {
             try {
-                recalcula(rotina, n);
+                if (!aoFim || !d_->saldoAoFim(n))
+                    recalcula(rotina, n);
                 ++r.recalculados;
             } catch (const db::DbError& e) {
                 r.falhas << n + QStringLiteral(": ") + e.message();

@@ -57,6 +57,9 @@ public:
     std::function<bool()> interromper;
     // After each product of a run, done or failed, with how many are behind.
     std::function<void(int feitos, const QString& nbook)> aoTerminarProduto;
+    // When a transaction has just taken the stock rows it rebuilds: they are held until
+    // the product, or the batch, is done.
+    std::function<void()> aoTravar;
 
     // One product, in one transaction; raises the database error when it fails (then
     // nothing of it was kept). A deadlock with a posting is tried once more.
@@ -74,6 +77,11 @@ public:
     // a transaction, so there a batch is smaller; on the server a batch's fixed cost
     // (its statements, its round trips) is shared by more products.
     int produtosPorTransacao = 100;
+    // In a run over the whole branch on the server a batch is also cut before its
+    // products' movement items (as the run's first reading of the branch counted them)
+    // pass this many, so that products of few items go many a batch and products of
+    // many go fewer, each batch holding its rows for about as long (0: no such cut).
+    int itensPorTransacao = 0;
     // The list given to `executa` is every product of the branch in code order (the
     // general mode over everything): on the file engine a batch is then read by the
     // range from its first code to its last, one index range a table instead of one
