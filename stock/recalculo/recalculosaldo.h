@@ -15,7 +15,10 @@ class Connection;
 // missing) in code order and only then reads the movements, so a posting of those
 // products waits for the rebuild and then adds its own movement to the rebuilt row;
 // the rows are written with the computed values at the end, never zeroed first, and
-// a failure leaves its products exactly as they were.
+// a failure leaves its products exactly as they were. In a run over the whole branch
+// on the server a product of many items is read first and its row held only for the
+// write, which goes ahead only if the row is still at the version the run first read
+// (a posting changes its products' rows); otherwise it is rebuilt again, row first.
 namespace nvx::stock {
 
 // Where the work on one product stands, for the screen's gauge and labels.
