@@ -152,14 +152,14 @@ void mede(db::Backend backend)
     stock::RecalculoSaldo rec(c, filial, hoje);
     rec.produtosPorTransacao = bench::tamanho("NVX_BENCH_LOTE", rec.produtosPorTransacao);
     rec.todaAFilial = true;
-    // How long each batch holds its rows: from its first stage (its rows just locked)
-    // to its commit, when its products are reported done.
+    // How long each batch holds its rows: from its rows just locked to its commit,
+    // when its products are reported done.
     QElapsedTimer lote;
     qint64 inicioLote = -1, maiorLote = 0, somaLotes = 0;
     int lotes = 0;
     lote.start();
-    rec.aoProgredir = [&](const stock::ProgressoRecalculo& p) {
-        if (p.barra == 0 && inicioLote < 0)
+    rec.aoTravar = [&] {
+        if (inicioLote < 0)
             inicioLote = lote.nsecsElapsed();
     };
     rec.aoTerminarProduto = [&](int, const QString&) {

@@ -40,6 +40,11 @@ QString FiltroProdutos::condicao(const QString& coluna) const
 {
     // The server's text columns are citext: an array of that type keeps the product
     // index usable (one of varchar compares as text and scans the table).
+    if (matriz && porChaves) {
+        const qsizetype ponto = coluna.lastIndexOf(QLatin1Char('.'));
+        return QStringLiteral("(%1 = any(cast(? as citext[])) or %2nreg = any(cast(? as integer[])))")
+            .arg(coluna, ponto < 0 ? QString() : coluna.left(ponto + 1));
+    }
     if (matriz)
         return coluna + QStringLiteral(" = any(cast(? as citext[]))");
     return faixa ? coluna + QStringLiteral(" between ? and ?")
@@ -50,6 +55,8 @@ void FiltroProdutos::valores(QVariantList& p) const
 {
     if (matriz) {
         p << db::arrayLiteral(QVariantList(codigos.cbegin(), codigos.cend()));
+        if (porChaves)
+            p << db::arrayLiteral(chaves);
         return;
     }
     if (faixa) {
@@ -60,8 +67,12 @@ void FiltroProdutos::valores(QVariantList& p) const
         p << n;
 }
 
-QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
-                           QVariantList& p)
+namespace {
+
+// The open order items, every product when `todos`, otherwise each table's items of the
+// products its own filter names (an array of no codes reads none of that table).
+QString textoOrdens(const QString& filial, const QDateTime& limite, bool todos,
+                    const std::function<FiltroProdutos(const QString&)>& produtosDe, QVariantList& p)
 {
     QStringList partes;
     const QString aberto = QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)");
@@ -69,18 +80,35 @@ QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const
     // "cross join" the file engine keeps that order (its planner, without statistics,
     // would start from the branch's sent orders and read all of them each time); the
     // server engine plans as it sees fit.
-    const QString juncao = produtos.vazio() ? QStringLiteral("join ctrped p on p.nped = i.nped where")
-                                            : QStringLiteral("cross join ctrped p where p.nped = i.nped and");
+    const QString juncao = todos ? QStringLiteral("join ctrped p on p.nped = i.nped where")
+                                 : QStringLiteral("cross join ctrped p where p.nped = i.nped and");
     for (const ParteOrdem& o : kPartes) {
+        const QString tabela = QLatin1String(o.tabela);
+        const FiltroProdutos produtos = todos ? FiltroProdutos() : produtosDe(tabela);
         partes << QStringLiteral("select i.nbook, %1 as reserva, %2 as qtped from %3 i %6 %4%5")
-                      .arg(o.reserva ? aberto : QStringLiteral("0"), o.reserva ? QStringLiteral("0") : aberto,
-                           QLatin1String(o.tabela), QLatin1String(o.condicao),
-                           produtos.vazio() ? QString() : QStringLiteral(" and ") + produtos.condicao(QStringLiteral("i.nbook")),
+                      .arg(o.reserva ? aberto : QStringLiteral("0"), o.reserva ? QStringLiteral("0") : aberto, tabela,
+                           QLatin1String(o.condicao),
+                           todos ? QString() : QStringLiteral(" and ") + produtos.condicao(QStringLiteral("i.nbook")),
                            juncao);
         p << filial << limite;
-        produtos.valores(p);
+        if (!todos)
+            produtos.valores(p);
     }
     return partes.join(QStringLiteral(" union all "));
+}
+
+} // namespace
+
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
+                           QVariantList& p)
+{
+    return textoOrdens(filial, limite, produtos.vazio(), [&produtos](const QString&) { return produtos; }, p);
+}
+
+QString TextoOrdensAbertasPorTabela(const QString& filial, const QDateTime& limite,
+                                    const std::function<FiltroProdutos(const QString& tabela)>& produtosDe, QVariantList& p)
+{
+    return textoOrdens(filial, limite, false, produtosDe, p);
 }
 
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,

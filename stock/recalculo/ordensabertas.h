@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -31,12 +32,23 @@ struct FiltroProdutos {
     QStringList codigos;
     bool faixa = false;
     bool matriz = false;
+    // An array filter of a movement table may also name items by their keys (NREG).
+    bool porChaves = false;
+    QVariantList chaves;
 
     FiltroProdutos(const QStringList& c = {}, bool f = false) : codigos(c), faixa(f) {}
     static FiltroProdutos emMatriz(const QStringList& c);
+    // The items of these keys too, whatever their products.
+    void comChaves(const QVariantList& k)
+    {
+        porChaves = true;
+        chaves = k;
+    }
     bool vazio() const { return codigos.isEmpty(); }
     // "coluna in (?, ...)", "coluna between ? and ?" or "coluna = any(cast(? as
-    // citext[]))"; `valores` adds their values.
+    // citext[]))", with keys "(... or nreg = any(cast(? as integer[])))" where the
+    // key column is the NREG beside `coluna` (same qualifier); `valores` adds their
+    // values.
     QString condicao(const QString& coluna) const;
     void valores(QVariantList& p) const;
 };
@@ -45,6 +57,10 @@ struct FiltroProdutos {
 // given (every product when none); the values the text takes are added to `p`.
 QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
                            QVariantList& p);
+// The same, each order table reading the products `produtosDe` names for it (with an
+// array filter of no codes, none).
+QString TextoOrdensAbertasPorTabela(const QString& filial, const QDateTime& limite,
+                                    const std::function<FiltroProdutos(const QString& tabela)>& produtosDe, QVariantList& p);
 
 // Orders dated before `limite` (the first moment after the movement limit) count.
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace nvx::stock {
@@ -62,6 +63,39 @@ struct Colunas {
     int disp = 0, dp = 0, reserva = 0, qtped = 0, consig = 0, exame = 0, ev = 0, qtsep = 0;
 };
 
+// The tables a batch reads by product, one bit each in Previa::tabelas.
+constexpr const char* kTabelasLidas[] = {"movfor", "movcli", "movfil", "reserva", "orc", "pedfil", "pedfor"};
+constexpr quint8 TodasAsTabelas = 0xff;
+
+quint8 bitDaTabela(const QString& tabela)
+{
+    for (int k = 0; k < int(std::size(kTabelasLidas)); ++k)
+        if (tabela == QLatin1String(kTabelasLidas[k]))
+            return quint8(1u << k);
+    return TodasAsTabelas;
+}
+
+// The movement tables whose items a batch reads by their keys (NREG), not by product.
+constexpr int TabelasPorChave = 3; // movfor, movcli, movfil
+
+// A product as one reading of the whole branch found it: the tables holding any item
+// of it (any branch) with those items' keys in the movement tables, and its stock
+// row's place and version (xmin) then.
+struct Previa {
+    quint8 tabelas = 0;
+    qint64 lugar = -1; // block * 65536 + line; -1: no stock row
+    qint64 versao = 0;
+    quint32 inicio[TabelasPorChave] = {};
+    quint32 quantas[TabelasPorChave] = {};
+    // Read under more than one spelling of its code (case, spaces): read by code.
+    bool duvidosa = false;
+};
+
+QString textoLugar(qint64 lugar)
+{
+    return QStringLiteral("(%1,%2)").arg(lugar >> 16).arg(lugar & 0xffff);
+}
+
 } // namespace
 
 struct RecalculoSaldo::Impl {
@@ -76,6 +110,13 @@ struct RecalculoSaldo::Impl {
     QHash<QString, QString> clienteDoVendedor;
     QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
     QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
+    // What the reading of the whole branch's order saw of each product (server, a run
+    // over the whole branch), by lower-case code, and for the batch being rebuilt the
+    // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
+    QHash<QString, Previa> previas;
+    std::vector<qint32> chavesPrevias; // the items' keys the previas point into
+    bool comPrevia = false;
+    QHash<QString, quint8> tabelasLote; // lower-case code
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -134,34 +175,59 @@ struct RecalculoSaldo::Impl {
     void trava(const QStringList& nbooks)
     {
         linhas.clear();
-        QSet<QString> existentes;
-        auto seguraLinhas = [this, &existentes](const FiltroProdutos& filtro) {
-            const bool servidor = c.dialect().isPostgres();
+        tabelasLote.clear();
+        const bool servidor = c.dialect().isPostgres();
+        QSet<QString> existentes, intactos; // lower-case codes
+        // A held row as the lock statement answers it: code, place, version.
+        auto segura = [this, &existentes, &intactos](const QString& nbook, const QString& lugar, qint64 versao) {
+            const QString k = nbook.trimmed().toLower();
+            existentes.insert(k);
+            linhas.insert(k, lugar);
+            const auto it = previas.constFind(k);
+            if (it != previas.cend() && !it->duvidosa && lugar == textoLugar(it->lugar) && versao == it->versao)
+                intactos.insert(k);
+        };
+        auto seguraLinhas = [&](const FiltroProdutos& filtro) {
             QVariantList p{filial};
             filtro.valores(p);
-            QSqlQuery& q = c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
-                                        .arg(servidor ? QStringLiteral(", ctid") : QString(),
-                                             filtro.condicao(QStringLiteral("nbook")),
-                                             servidor ? QStringLiteral(" for update") : QString()),
-                                    p);
-            while (q.next()) {
-                const QString n = q.value(0).toString().trimmed();
-                existentes.insert(n);
+            QSqlQuery& q =
+                c.select(QStringLiteral("select nbook%1 from estoque where filial = ? and %2 order by nbook%3")
+                             .arg(servidor ? QStringLiteral(", ctid, cast(cast(xmin as text) as bigint)") : QString(),
+                                  filtro.condicao(QStringLiteral("nbook")),
+                                  servidor ? QStringLiteral(" for update") : QString()),
+                         p);
+            while (q.next())
                 if (servidor)
-                    linhas.insert(n.toLower(), q.value(1).toString());
-            }
+                    segura(q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong());
+                else
+                    existentes.insert(q.value(0).toString().trimmed().toLower());
             q.finish();
         };
-        seguraLinhas(filtroDe(nbooks));
-        QStringList criados;
+        const bool porPrevia = comPrevia && nbooks.size() > 1;
+        if (porPrevia)
+            travaPelosLugares(nbooks, segura);
+        QStringList faltam;
         for (const QString& n : nbooks)
-            if (!existentes.contains(n))
+            if (!existentes.contains(n.toLower()))
+                faltam << n;
+        if (!faltam.isEmpty())
+            seguraLinhas(faltam.size() < nbooks.size() ? FiltroProdutos::emMatriz(faltam) : filtroDe(nbooks));
+        QStringList criados;
+        for (const QString& n : faltam)
+            if (!existentes.contains(n.toLower()))
                 criados << n;
+        if (porPrevia) {
+            tabelasLote.reserve(nbooks.size());
+            for (const QString& n : nbooks) {
+                const QString k = n.toLower();
+                tabelasLote.insert(k, intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
+            }
+        }
         if (criados.isEmpty())
             return;
         const QString colunas = QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, "
                                                "consig, ev, qtsep, dtatu, atualizar) ");
-        if (c.dialect().isPostgres()) {
+        if (servidor) {
             // The missing rows of the batch in one statement, not one a product; then
             // they are held, with any row another workstation made meanwhile.
             c.exec(colunas + QStringLiteral("select k.n, ?, (select di from livros where nbook = k.n), 0, 0, 0, 0, 0, 0, "
@@ -175,6 +241,113 @@ struct RecalculoSaldo::Impl {
             c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
                                             "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
                    {n, filial, n, agora()});
+    }
+
+    // The movement items of a product as the run's first reading of the branch counted
+    // them (0 without that reading).
+    int itensDaPrevia(const QString& nbook) const
+    {
+        if (!comPrevia)
+            return 0;
+        const auto it = previas.constFind(nbook.toLower());
+        if (it == previas.cend())
+            return 0;
+        int n = 0;
+        for (quint32 q : it->quantas)
+            n += int(q);
+        return n;
+    }
+
+    // The batch held is of a run over the whole branch on the server, read as the
+    // branch's first reading found its products (`previas`).
+    bool estreita() const { return comPrevia && !tabelasLote.isEmpty(); }
+
+    // The batch's rows held at the places the branch's first reading found them, by
+    // their places alone, still in code order: no search of the product index, whose
+    // case-blind comparisons were most of a batch's time. A row found there at the
+    // version read then has not moved since, and neither have the tables for it: a
+    // posting changes the rows of its products. When a row is no longer where it was
+    // (changed or gone since), the locks are let go and every row is held by its code,
+    // in one statement as before, so the rows are never taken out of code order.
+    template <class Segura>
+    void travaPelosLugares(const QStringList& nbooks, Segura segura)
+    {
+        QSet<QString> esperados;
+        QVariantList lugares;
+        for (const QString& n : nbooks) {
+            const QString k = n.toLower();
+            const auto it = previas.constFind(k);
+            if (it != previas.cend() && it->lugar >= 0 && !esperados.contains(k)) {
+                esperados.insert(k);
+                lugares << textoLugar(it->lugar);
+            }
+        }
+        if (lugares.isEmpty())
+            return;
+        db::Transaction ponto(c);
+        QSqlQuery& q = c.select(QStringLiteral("select nbook, ctid, cast(cast(xmin as text) as bigint), filial from "
+                                               "estoque where ctid = any(cast(? as tid[])) order by nbook for update"),
+                                {db::arrayLiteral(lugares)});
+        struct Achada {
+            QString nbook, lugar;
+            qint64 versao;
+        };
+        std::vector<Achada> achadas;
+        achadas.reserve(size_t(lugares.size()));
+        QSet<QString> vistos;
+        while (q.next()) {
+            const QString k = q.value(0).toString().trimmed().toLower();
+            // A place taken meanwhile by another row is not this batch's.
+            if (esperados.contains(k) && q.value(3).toString().trimmed().compare(filial, Qt::CaseInsensitive) == 0 &&
+                !vistos.contains(k)) {
+                vistos.insert(k);
+                achadas.push_back({k, q.value(1).toString(), q.value(2).toLongLong()});
+            }
+        }
+        q.finish();
+        if (vistos.size() != esperados.size()) {
+            ponto.rollback();
+            return;
+        }
+        ponto.commit();
+        for (const Achada& a : achadas)
+            segura(a.nbook, a.lugar, a.versao);
+    }
+
+    // Products of the held batch (all or some) to read in one table: every product by
+    // its code, or in a batch read as the branch's first reading found it those whose
+    // rows moved since by their codes and the others by the keys of the items they held
+    // in the table then (bound as arrays, empty when none). The server searches the
+    // items' integer keys at a fraction of the cost of the product index's case-blind
+    // codes.
+    FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela, bool porFaixa = true) const
+    {
+        if (!estreita())
+            return filtroDe(nbooks, porFaixa);
+        const quint8 bit = bitDaTabela(tabela);
+        int porChave = -1;
+        for (int k = 0; k < TabelasPorChave; ++k)
+            if (bit == quint8(1u << k))
+                porChave = k;
+        QStringList codigos;
+        QVariantList chaves;
+        for (const QString& n : nbooks) {
+            const QString k = n.toLower();
+            const quint8 tabelas = tabelasLote.value(k, TodasAsTabelas);
+            if (!(tabelas & bit))
+                continue;
+            if (tabelas == TodasAsTabelas || porChave < 0) {
+                codigos << n;
+                continue;
+            }
+            const Previa& previa = *previas.constFind(k);
+            for (quint32 i = 0; i < previa.quantas[porChave]; ++i)
+                chaves << chavesPrevias[previa.inicio[porChave] + i];
+        }
+        FiltroProdutos f = FiltroProdutos::emMatriz(codigos);
+        if (porChave >= 0)
+            f.comChaves(chaves);
+        return f;
     }
 
     // An item from the columns of the item list, from `b` on.
@@ -248,6 +421,8 @@ struct RecalculoSaldo::Impl {
             try {
                 db::Transaction t(c);
                 trava(nbooks);
+                if (dono->aoTravar)
+                    dono->aoTravar();
                 const int d = trabalho();
                 t.commit();
                 diretos += d;
@@ -315,7 +490,7 @@ struct RecalculoSaldo::Impl {
                               "c.nf, c.dtped, c.filial from %2 m %4 where c.nped = m.nped and %3 and "
                               "(m.filial = ? or c.filial = ?) and c.dtped < ?")
             .arg(QLatin1String(marca), QLatin1String(tabela), filtro.condicao(QStringLiteral("m.nbook")),
-                 juncaoCabecalho(int(filtro.codigos.size())));
+                 juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size())));
     }
 
     // One table's items summed by product in the engine: the counts over the links as
@@ -346,7 +521,7 @@ struct RecalculoSaldo::Impl {
                            "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?%5")
-                .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
+                .arg(QLatin1String(tabela), juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size())),
                      filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")), apartado());
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
@@ -382,28 +557,35 @@ struct RecalculoSaldo::Impl {
     QHash<QString, Produto> leSomas(const QStringList& nbooks, bool somaVinculos)
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
+        auto da = [this, &nbooks](const char* tabela) { return daTabela(nbooks, QLatin1String(tabela)); };
         QVariantList p;
         QStringList partes;
         if (somaVinculos) {
-            partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", filtro, p);
-            partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", filtro, p);
+            partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", da("movfor"), p);
+            partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", da("movcli"), p);
         }
+        const FiltroProdutos filiais = da("movfil"), orcamentos = da("orc");
         const QString produtoL = chaveGrupo(QStringLiteral("m.nbook"));
         partes << QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
                                  "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
                            ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
-                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
-        filtro.valores(p);
+                           filiais.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
+        filiais.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
                                  "group by x.nbook")
-                      .arg(TextoOrdensAbertas(filial, limite, filtro, p));
+                      .arg(estreita() ? TextoOrdensAbertasPorTabela(filial, limite,
+                                                                 [this, &nbooks](const QString& tabela) {
+                                                                     return daTabela(nbooks, tabela);
+                                                                 },
+                                                                 p)
+                                            : TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, sum(o.qtsep), 0, 0, 0, 0, 0, 0 from orc o where o.filial = ? "
                                  "and %1 group by o.nbook")
-                      .arg(filtro.condicao(QStringLiteral("o.nbook")));
+                      .arg(orcamentos.condicao(QStringLiteral("o.nbook")));
         p << filial;
-        filtro.valores(p);
+        orcamentos.valores(p);
         QHash<QString, Produto> r;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
@@ -440,9 +622,9 @@ struct RecalculoSaldo::Impl {
         QVariantList p;
         QStringList partes;
         if (!forn.isEmpty())
-            partes << parteItens("F", "movfor", filtroDe(forn, false), p);
+            partes << parteItens("F", "movfor", daTabela(forn, QStringLiteral("movfor"), false), p);
         if (!cli.isEmpty())
-            partes << parteItens("C", "movcli", filtroDe(cli, false), p);
+            partes << parteItens("C", "movcli", daTabela(cli, QStringLiteral("movcli"), false), p);
         if (partes.isEmpty())
             return;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
@@ -462,7 +644,7 @@ struct RecalculoSaldo::Impl {
             return;
         const QString tab = QLatin1String(tabela);
         QVariantList p;
-        const FiltroProdutos filtro = filtroDe(nbooks, false);
+        const FiltroProdutos filtro = daTabela(nbooks, tab, false);
         filtro.valores(p);
         p << filial << limite;
         c.exec(QStringLiteral("update %1 set baixa = '', qtbaixa = 0 where %2 and filial = ? and "
@@ -524,7 +706,9 @@ struct RecalculoSaldo::Impl {
     // items and tells which products' links can change beyond the reset; only those
     // products' items are read, linked and counted here. One product alone (a
     // bestseller's many items) is read whole, which costs it one walk of its items.
-    int saldo(const QStringList& nbooks)
+    // `antesDeGravar`, when given, runs just before the rows are written (a product
+    // whose row is held only then).
+    int saldo(const QStringList& nbooks, const std::function<void()>& antesDeGravar = {})
     {
         progresso(0, 2000, "Fornecedores");
         const bool classifica = nbooks.size() > 1;
@@ -575,9 +759,53 @@ struct RecalculoSaldo::Impl {
         reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", reiniciaF);
         reiniciaVinculos(TabelaMovimento::Cliente, "movcli", reiniciaC);
         progresso(1800, 2000, "Mov Filiais");
+        if (antesDeGravar)
+            antesDeGravar();
         gravaLinhas(linhas);
         progresso(2000, 2000, "");
         return 0;
+    }
+
+    // A product of many items in a run over the whole branch on the server, with its
+    // row held only for the write at the end: its items are read, linked and their
+    // links written first, then the row is held at the place the run's first reading
+    // found it. A row still at the version read then had no posting meanwhile, so what
+    // was read stands; a row that moved (a posting, or one waiting on it as it was
+    // held) undoes all of it, and false asks for the usual rebuild, its row held first.
+    // A sale of the product then waits for the write of one row, not for the seconds
+    // its many items take.
+    bool saldoAoFim(const QString& nbook)
+    {
+        const auto it = previas.constFind(nbook.toLower());
+        if (!comPrevia || it == previas.cend() || it->lugar < 0 || it->duvidosa)
+            return false;
+        prepara();
+        struct Moveu {};
+        try {
+            db::Transaction t(c);
+            linhas.clear();
+            tabelasLote.clear();
+            const int d = saldo({nbook}, [&] {
+                bool intacta = false;
+                travaPelosLugares({nbook}, [&](const QString&, const QString& lugar, qint64 versao) {
+                    linhas.insert(nbook.toLower(), lugar);
+                    intacta = lugar == textoLugar(it->lugar) && versao == it->versao;
+                });
+                if (!intacta)
+                    throw Moveu{};
+                if (dono->aoTravar)
+                    dono->aoTravar();
+            });
+            t.commit();
+            diretos += d;
+            return true;
+        } catch (const Moveu&) {
+            return false;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbError::Kind::Locked || c.inTransaction())
+                throw;
+            return false;
+        }
     }
 
     // The rows of the products with their computed columns, in one statement a batch
@@ -648,6 +876,10 @@ struct RecalculoSaldo::Impl {
     // their headers, where batches by code read a page for almost every item. Codes
     // that differ only in case are one product to the server, as in the list. The
     // products with more than `limite` items in either table go to `sozinhos`.
+    // The same statement, in one view of the base, notes which tables hold items of
+    // each product and where each stock row of the branch lies at which version
+    // (`previas`): a batch then holds its rows by their places and reads each table
+    // only for the products it held items of, or whose rows moved since.
     QStringList naOrdemDosItens(const QStringList& nbooks, int limite)
     {
         struct Posicao {
@@ -656,21 +888,69 @@ struct RecalculoSaldo::Impl {
         };
         QHash<QString, Posicao> posicoes;
         posicoes.reserve(nbooks.size());
-        QSqlQuery& q = c.select(QStringLiteral("select 0, cast(nbook as text) collate \"C\", min(nreg), count(*) from "
-                                               "movcli where filial = ? group by 2 union all select 1, cast(nbook as "
-                                               "text) collate \"C\", min(nreg), count(*) from movfor where filial = ? "
-                                               "group by 2"),
-                                {filial, filial});
+        previas.clear();
+        previas.reserve(nbooks.size());
+        chavesPrevias.clear();
+        const QString produto = QStringLiteral("cast(nbook as text) collate \"C\"");
+        QStringList partes;
+        QVariantList p;
+        for (int k = 0; k < int(std::size(kTabelasLidas)); ++k) {
+            const QLatin1String tabela(kTabelasLidas[k]);
+            const bool itens = tabela == QLatin1String("movcli") || tabela == QLatin1String("movfor");
+            partes << QStringLiteral("select %1, %2, %3, %4 from %5 group by 2")
+                          .arg(QString::number(k), produto,
+                               itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
+                                                      "filial = ?), null")
+                                     : QStringLiteral("null, 0, null"),
+                               k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
+                                                   : QStringLiteral("null"),
+                               tabela);
+            if (itens)
+                p << filial << filial;
+        }
+        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text), null "
+                                 "from estoque where filial = ?")
+                      .arg(produto);
+        p << filial;
+        const int cliente = 1, fornecedor = 0;
+        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
-            const Posicao p{q.value(0).toInt(), q.value(2).toLongLong()};
+            const int t = q.value(0).toInt();
             const QString n = q.value(1).toString().trimmed().toLower();
-            Posicao& atual = posicoes[n];
-            if (p.tabela < atual.tabela || (p.tabela == atual.tabela && p.nreg < atual.nreg))
-                atual = p;
+            Previa& previa = previas[n];
+            if (t < 0) {
+                previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
+                // "(block,line)"
+                const QString lugar = q.value(4).toString();
+                const int virgula = lugar.indexOf(QLatin1Char(','));
+                previa.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
+                    QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
+                previa.versao = q.value(2).toLongLong();
+                continue;
+            }
+            previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
+            previa.tabelas |= quint8(1u << t);
+            if (t < TabelasPorChave) {
+                // "{1,2,3}"
+                const QString chaves = q.value(5).toString();
+                previa.inicio[t] = quint32(chavesPrevias.size());
+                for (const QStringView v : QStringView(chaves).mid(1, chaves.size() - 2).split(QLatin1Char(',')))
+                    chavesPrevias.push_back(v.toInt());
+                previa.quantas[t] = quint32(chavesPrevias.size()) - previa.inicio[t];
+            }
+            if (t != cliente && t != fornecedor)
+                continue;
+            if (!q.value(2).isNull()) {
+                const Posicao pos{t == cliente ? 0 : 1, q.value(2).toLongLong()};
+                Posicao& atual = posicoes[n];
+                if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
+                    atual = pos;
+            }
             if (q.value(3).toLongLong() > limite)
                 sozinhos.insert(n);
         }
         q.finish();
+        comPrevia = true;
         struct Ordem {
             Posicao p;
             int indice;
@@ -748,8 +1028,10 @@ RecalculoSaldo::RecalculoSaldo(db::Connection& conexao, const QString& filial, c
     : d_(std::make_unique<Impl>(conexao, filial, fimMovimento))
 {
     d_->dono = this;
-    if (conexao.dialect().isPostgres())
-        produtosPorTransacao = 400;
+    if (conexao.dialect().isPostgres()) {
+        produtosPorTransacao = 1000;
+        itensPorTransacao = 4000;
+    }
 }
 
 RecalculoSaldo::~RecalculoSaldo() = default;
@@ -840,6 +1122,17 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
     const bool geral = rotina == RotinaRecalculo::Saldo && todaAFilial && lote > 1;
     d_->sozinhos.clear();
+    // What the first reading of the branch saw holds for this run only.
+    struct FimDaPrevia {
+        Impl& d;
+        ~FimDaPrevia()
+        {
+            d.comPrevia = false;
+            d.previas.clear();
+            d.chavesPrevias.clear();
+            d.chavesPrevias.shrink_to_fit();
+        }
+    } fimDaPrevia{*d_};
     QStringList lista = produtos;
     if (geral && d_->c.dialect().isPostgres())
         lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
@@ -858,10 +1151,15 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         }
         // Up to a batch of products, a product of many items on its own.
         QStringList parte;
+        int itensDaParte = 0;
         while (i < lista.size() && parte.size() < lote) {
             const bool sozinho = !d_->sozinhos.isEmpty() && d_->sozinhos.contains(lista.at(i).toLower());
             if (sozinho && !parte.isEmpty())
                 break;
+            const int itens = itensPorTransacao > 0 ? d_->itensDaPrevia(lista.at(i)) : 0;
+            if (!parte.isEmpty() && itensDaParte + itens > itensPorTransacao)
+                break;
+            itensDaParte += itens;
             parte << lista.at(i++);
             if (sozinho)
                 break;
@@ -878,9 +1176,12 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
                 // is told apart and the others are rebuilt.
             }
         }
+        const bool aoFim = geral && parte.size() == 1 && !d_->sozinhos.isEmpty() &&
+            d_->sozinhos.contains(parte.first().toLower());
         for (const QString& n : parte) {
             try {
-                recalcula(rotina, n);
+                if (!aoFim || !d_->saldoAoFim(n))
+                    recalcula(rotina, n);
                 ++r.recalculados;
             } catch (const db::DbError& e) {
                 r.falhas << n + QStringLiteral(": ") + e.message();

@@ -15,7 +15,10 @@ class Connection;
 // missing) in code order and only then reads the movements, so a posting of those
 // products waits for the rebuild and then adds its own movement to the rebuilt row;
 // the rows are written with the computed values at the end, never zeroed first, and
-// a failure leaves its products exactly as they were.
+// a failure leaves its products exactly as they were. In a run over the whole branch
+// on the server a product of many items is read first and its row held only for the
+// write, which goes ahead only if the row is still at the version the run first read
+// (a posting changes its products' rows); otherwise it is rebuilt again, row first.
 namespace nvx::stock {
 
 // Where the work on one product stands, for the screen's gauge and labels.
@@ -57,6 +60,9 @@ public:
     std::function<bool()> interromper;
     // After each product of a run, done or failed, with how many are behind.
     std::function<void(int feitos, const QString& nbook)> aoTerminarProduto;
+    // When a transaction has just taken the stock rows it rebuilds: they are held until
+    // the product, or the batch, is done.
+    std::function<void()> aoTravar;
 
     // One product, in one transaction; raises the database error when it fails (then
     // nothing of it was kept). A deadlock with a posting is tried once more.
@@ -74,6 +80,11 @@ public:
     // a transaction, so there a batch is smaller; on the server a batch's fixed cost
     // (its statements, its round trips) is shared by more products.
     int produtosPorTransacao = 100;
+    // In a run over the whole branch on the server a batch is also cut before its
+    // products' movement items (as the run's first reading of the branch counted them)
+    // pass this many, so that products of few items go many a batch and products of
+    // many go fewer, each batch holding its rows for about as long (0: no such cut).
+    int itensPorTransacao = 0;
     // The list given to `executa` is every product of the branch in code order (the
     // general mode over everything): on the file engine a batch is then read by the
     // range from its first code to its last, one index range a table instead of one

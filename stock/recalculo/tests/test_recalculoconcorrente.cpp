@@ -55,8 +55,10 @@ TEST_P(RecalculoConcorrenteTest, PostingsDuringRunsOfTwoWorkstationsAreNeverLost
     std::vector<QStringList> falhas(2);
     const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int estacao) {
         RecalculoSaldo rec(c, QStringLiteral("001"), QDate::currentDate());
-        // The second workstation goes through the list from its end.
+        // The first workstation runs as the general mode over the whole branch does;
+        // the second goes through the list from its end, product list by product list.
         QStringList lista = produtos;
+        rec.todaAFilial = estacao == 0;
         if (estacao == 1)
             std::reverse(lista.begin(), lista.end());
         falhas[estacao] = rec.executa(lista, nvx::stock::RotinaRecalculo::Saldo).falhas;

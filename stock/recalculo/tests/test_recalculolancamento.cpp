@@ -1,6 +1,8 @@
 #include "stock/recalculo/tests/recalculolancamentotest.h"
 #include "stock/recalculo/recalculosaldo.h"
 
+#include <map>
+
 using nvx::stock::RecalculoSaldo;
 
 namespace {
@@ -20,6 +22,49 @@ TEST_P(RecalculoLancamentoTest, TheRebuiltRowIsTheRowThePostingsLeft)
         const QList<int> postada = linha(p);
         rec.RecSdProduto(QLatin1String(p));
         EXPECT_EQ(linha(p), postada);
+    }
+}
+
+// A run over the whole branch reads at its start which tables hold items of which
+// products and where their rows lie; postings made after that reading and before a
+// product's batch (a first purchase, a first transfer, one more sale, a first posting
+// creating the row) are in the rebuilt rows all the same.
+TEST_P(RecalculoLancamentoTest, PostingsAfterTheRunReadTheBranchAreCounted)
+{
+    using Operacao = RecalculoLancamentoTest::Operacao;
+    const Operacao compra{"Compra", "E", "FF", "6", "F00001", "movfor", "", ""};
+    const Operacao venda{"Venda", "S", "CL", "2", "C00001", "movcli", "", ""};
+    const Operacao transferencia{"Transf.Entrada", "E", "FI", "A", "DP", "movfil", "", ""};
+    produto("000004");
+    for (const char* p : {"000001", "000002", "000003"})
+        estoque(p, 0);
+    ASSERT_TRUE(lanca(compra, "000001", 9));
+    ASSERT_TRUE(lanca(venda, "000001", 2));
+    std::map<std::string, QList<int>> postadas;
+    bool lancou = false;
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), QDate::currentDate());
+    rec.todaAFilial = true;
+    rec.produtosPorTransacao = 2;
+    rec.interromper = [&] {
+        if (lancou)
+            return false;
+        lancou = true;
+        EXPECT_TRUE(lanca(venda, "000001", 1));
+        EXPECT_TRUE(lanca(compra, "000002", 5));
+        EXPECT_TRUE(lanca(transferencia, "000003", 4));
+        EXPECT_TRUE(lanca(compra, "000004", 3));
+        for (const char* p : {"000001", "000002", "000003", "000004"})
+            postadas[p] = linha(p);
+        return false;
+    };
+    const QStringList produtos{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003"),
+                               QStringLiteral("000004")};
+    ASSERT_EQ(rec.executa(produtos, nvx::stock::RotinaRecalculo::Saldo).falhas, QStringList());
+    ASSERT_TRUE(lancou);
+    for (const auto& [p, postada] : postadas) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(linha(p.c_str()), postada);
+        EXPECT_NE(postada, QList<int>(7, 0));
     }
 }
 

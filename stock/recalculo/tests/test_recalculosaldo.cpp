@@ -1,3 +1,5 @@
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/printto.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/produtosrecalculo.h"
@@ -314,6 +316,101 @@ TEST_P(RecalculoSaldoTest, AMissingRowIsCreated)
     EXPECT_EQ(linha(QStringLiteral("000002")).disp, -3);
 }
 
+// Over the whole branch a batch reads its products as the run's first reading of the
+// branch found them; a product whose items are written under its code in two cases,
+// and one without a stock row, come out as each rebuilt alone.
+TEST_P(RecalculoSaldoTest, AWholeBranchBatchLeavesWhatEachProductAloneLeaves)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the first reading of the branch is the server's";
+    const QString abc = QStringLiteral("ABC123"), p2 = QStringLiteral("000002");
+    produto(abc);
+    produto(p2);
+    item("movfor", cabecalho("6", "E", "F00001"), "ABC123", 10);
+    item("movcli", cabecalho("2", "S", "C00001"), "ABC123", 2, "R");
+    item("movcli", cabecalho("2", "S", "C00001"), "abc123", 3, "R");
+    item("movcli", cabecalho("2", "S", "C00001"), "000002", 1, "R");
+    exec("insert into estoque (nbook, filial, disp) values ('ABC123', '001', 99)");
+    RecalculoSaldo alone(conn(), QStringLiteral("001"), hoje_);
+    alone.RecSdProduto(abc);
+    alone.RecSdProduto(p2);
+    const Linha sozinho = linha(abc), outro = linha(p2);
+    exec("update estoque set disp = 99");
+    exec("delete from estoque where nbook = '000002'");
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    rec.todaAFilial = true;
+    rec.produtosPorTransacao = 2;
+    ASSERT_EQ(rec.executa({p2, abc}, R::Saldo).falhas, QStringList());
+    EXPECT_EQ(linha(abc), sozinho);
+    EXPECT_EQ(linha(p2), outro);
+    EXPECT_EQ(outro.disp, -1);
+}
+
+// Over the whole branch on the server a product of many items is read, linked and its
+// links written before its row is held. Alone it leaves what its own rebuild leaves; a
+// sale another workstation posts meanwhile makes it start again with its row held
+// first, so the sale is in the row and in the links.
+TEST_P(RecalculoSaldoTest, AProductOfManyItemsIsHeldOnlyForItsWrite)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    const QString p2 = QStringLiteral("000002");
+    produto(p2);
+    for (int i = 0; i < 4; ++i) {
+        item("movcli", cabecalho("1", "S", "C00001"), "000001", 2);
+        item("movcli", cabecalho("3", "E", "C00001"), "000001", 1, "1");
+    }
+    item("movfor", cabecalho("6", "E", "F00001"), "000001", 20);
+    item("movcli", cabecalho("2", "S", "C00001"), "000002", 1, "R");
+    exec("insert into estoque (nbook, filial, disp) values ('000001', '001', 99), ('000002', '001', 99)");
+    RecalculoSaldo alone(conn(), QStringLiteral("001"), hoje_);
+    alone.RecSdProduto(P1);
+    const Linha sozinho = linha(P1);
+    const auto vinculos = [this] { return conta("select sum(qtbaixa) from movcli where nbook = '000001'"); };
+    const int baixados = vinculos();
+    ASSERT_GT(baixados, 0);
+    exec("update movcli set qtbaixa = 0, baixa = null");
+    exec("update estoque set disp = 99");
+
+    for (const bool vende : {false, true}) {
+        SCOPED_TRACE(vende ? "a sale meanwhile" : "alone");
+        RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+        rec.todaAFilial = true;
+        rec.itensParaSozinho = 3;
+        bool vendeu = false, travou = false;
+        rec.aoTravar = [&] { travou = true; };
+        rec.aoProgredir = [&](const nvx::stock::ProgressoRecalculo& p) {
+            // The lone product's items read and linked, its row not held yet.
+            if (!vende || vendeu || p.barra != 1100 || travou)
+                return;
+            vendeu = true;
+            nvx::db::Connection outra;
+            outra.open(tempDb().params());
+            nvx::db::Transaction t(outra);
+            outra.exec("insert into ctr (nped, op, es, cliforn, filial, dtped) values (9001, '2', 'S', 'C00001', "
+                       "'001', ?)",
+                       {QDateTime(hoje_.addDays(-1), QTime(10, 0))});
+            outra.exec("insert into movcli (nped, nbook, qtde, opant, filial) values (9001, '000001', 3, '', '001')");
+            outra.exec("update estoque set disp = disp - 3 where nbook = '000001' and filial = '001'");
+            t.commit();
+        };
+        ASSERT_EQ(rec.executa({P1, p2}, R::Saldo).falhas, QStringList());
+        EXPECT_EQ(vendeu, vende);
+        if (!vende) {
+            EXPECT_EQ(linha(P1), sozinho);
+            EXPECT_EQ(vinculos(), baixados);
+            continue;
+        }
+        const Linha vendida = linha(P1);
+        EXPECT_EQ(vendida.disp, sozinho.disp - 3);
+        EXPECT_EQ(vinculos(), baixados);
+        // A rebuild alone now changes nothing: the sale is in.
+        alone.RecSdProduto(P1);
+        EXPECT_EQ(linha(P1), vendida);
+    }
+    EXPECT_EQ(linha(p2).disp, -1);
+}
+
 // A batch writes only the rows it changes: a row already right keeps its time and its
 // export flag, unless it still holds a marketplace mark, which the rebuild clears; a
 // drifted row beside them is written.
@@ -512,8 +609,10 @@ TEST_P(RecalculoSaldoTest, ABatchLeavesWhatEachProductRebuiltAloneLeaves)
         lotes.produtosPorTransacao = 5;
         lotes.todaAFilial = faixa;
         // Over the whole branch the products of more than three items in a table go
-        // alone, between batches of the others.
+        // alone, between batches of the others; on the server a batch is also cut
+        // before its items pass eight.
         lotes.itensParaSozinho = 3;
+        lotes.itensPorTransacao = 8;
         ASSERT_EQ(lotes.executa(produtos, R::Saldo).falhas, QStringList());
         const auto obtidos = elos();
         for (size_t t = 0; t < std::size(tabelas); ++t) {
