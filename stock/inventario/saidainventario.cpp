@@ -97,19 +97,26 @@ bool ehTextoSaida(CampoSaida c)
 // A select of the outputs' columns over the source, in its order. With the report
 // type of an output and `soListadas`, only the rows it lists; `faixa`, conditions on
 // the leading column of the order with their values, narrows it to a range of it.
+// With `chaveTexto` (PostgreSQL, by code in one branch) the branch and the code are
+// compared as the lowered plain texts of the index on them, whose order is the
+// codes' own: a range's limits on the case-insensitive codes would cost the server
+// a comparison of lowered copies at every row it walks.
 struct ConsultaSaida {
     QString sql;
     QVariantList params;
 };
 
+const QString kChaveTexto = QStringLiteral("lower(nbook::text)");
+
 ConsultaSaida consultaSaida(const db::Connection& conexao, const FonteInventario& fonte, const std::optional<Tipo>& listagem,
-                            bool soListadas, const QString& faixa = QString(), const QVariantList& paramsFaixa = {})
+                            bool soListadas, const QString& faixa = QString(), const QVariantList& paramsFaixa = {},
+                            bool chaveTexto = false)
 {
     ConsultaSaida c;
     QString colunas = QStringLiteral("nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco");
     QStringList onde;
     if (!fonte.agrupaFiliais) {
-        onde << QStringLiteral("filial = ?");
+        onde << (chaveTexto ? QStringLiteral("lower(filial::text) = lower(cast(? as text))") : QStringLiteral("filial = ?"));
         c.params << fonte.filial;
     }
     if (!faixa.isEmpty()) {
@@ -117,7 +124,9 @@ ConsultaSaida consultaSaida(const db::Connection& conexao, const FonteInventario
         c.params += paramsFaixa;
     }
     // Over grouped branches one code can stand in several: the branch settles their order.
-    QString ordem = fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
+    QString ordem = chaveTexto      ? QStringLiteral(" order by ") + kChaveTexto
+                    : fonte.porCodigo ? QStringLiteral(" order by nbook")
+                                      : QStringLiteral(" order by titulo, nbook");
     if (fonte.agrupaFiliais) {
         ordem += QStringLiteral(", filial");
         colunas += QStringLiteral(", filial");
@@ -133,12 +142,15 @@ ConsultaSaida consultaSaida(const db::Connection& conexao, const FonteInventario
     const bool porFora = !condicao.isEmpty() && conexao.backend() == db::Backend::PostgreSQL;
     if (!condicao.isEmpty() && !porFora)
         onde << condicao;
-    c.sql = QStringLiteral("select %1 from %2").arg(colunas, fonte.tabela());
+    c.sql = QStringLiteral("select %1%2 from %3")
+                .arg(colunas, porFora && chaveTexto ? QStringLiteral(", ") + kChaveTexto + QStringLiteral(" as chave") : QString(),
+                     fonte.tabela());
     if (!onde.isEmpty())
         c.sql += QStringLiteral(" where ") + onde.join(QStringLiteral(" and "));
     c.sql += ordem;
     if (porFora)
-        c.sql = QStringLiteral("select %1 from (%2 offset 0) s where %3%4").arg(colunas, c.sql, condicao, ordem);
+        c.sql = QStringLiteral("select %1 from (%2 offset 0) s where %3%4")
+                    .arg(colunas, c.sql, condicao, chaveTexto ? QStringLiteral(" order by chave") : ordem);
     return c;
 }
 
@@ -369,10 +381,13 @@ bool escreveCsvInteiro(db::Connection& conexao, const FonteInventario& fonte, Ti
     return true;
 }
 
-// A part's rows are handed to the writer in chunks of about this many bytes.
+// A part's rows are handed to the writer in chunks of about this many bytes, at most
+// so many chunks a part held ahead of the writer (a part faster than another goes on).
 constexpr qsizetype kBlocoCsv = 64 * 1024;
-// The ranges a read in parts is cut into, per part: the parts take them in turn, so
-// a range that costs more than the others holds back little.
+constexpr int kBlocosPorParte = 8;
+// The ranges a read in parts is cut into, per part: each part takes the next one
+// nobody has taken as it ends one, so a range that costs more than the others (the
+// limits come from a sample) holds back little.
 constexpr int kFaixasPorParte = 4;
 // A branch of fewer rows is read whole: opening the parts' connections would cost
 // about what they save.
@@ -385,9 +400,9 @@ struct ParteParada {};
 
 // The rows of the CSV file read in parts at once, each range's lines made by the part
 // that reads it and written in the ranges' order by one thread. The ranges are those
-// of the order's leading column between the limits, those without it set where the
+// of the order's leading column between the limits, and the rows without it where the
 // engine orders them (first on SQLite, last on PostgreSQL). False when the file could
-// not be written; an engine's failure goes up as DbError.
+// not be written; an engine's failure goes up as DbError once every part has stopped.
 bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, Tipo tipo, const std::vector<ColunaSaida>& colunas,
                         const QStringList& limites, int partes, QSaveFile& arquivo)
 {
@@ -395,7 +410,9 @@ bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, T
         QString condicao;
         QVariantList params;
     };
-    const QString chave = fonte.porCodigo ? QStringLiteral("nbook") : QStringLiteral("titulo");
+    const bool chaveTexto = conexao.backend() == db::Backend::PostgreSQL && fonte.porCodigo && !fonte.agrupaFiliais;
+    const QString chave = chaveTexto ? kChaveTexto : fonte.porCodigo ? QStringLiteral("nbook") : QStringLiteral("titulo");
+    const QString limite = chaveTexto ? QStringLiteral("lower(cast(? as text))") : QStringLiteral("?");
     const Faixa nulos{chave + QStringLiteral(" is null"), {}};
     std::vector<Faixa> faixas;
     const bool nulosPrimeiro = conexao.backend() != db::Backend::PostgreSQL;
@@ -405,11 +422,11 @@ bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, T
         Faixa f;
         QStringList condicoes;
         if (i > 0) {
-            condicoes << chave + QStringLiteral(" >= ?");
+            condicoes << chave + QStringLiteral(" >= ") + limite;
             f.params << limites[i - 1];
         }
         if (i < limites.size()) {
-            condicoes << chave + QStringLiteral(" < ?");
+            condicoes << chave + QStringLiteral(" < ") + limite;
             f.params << limites[i];
         }
         f.condicao = condicoes.isEmpty() ? chave + QStringLiteral(" is not null") : condicoes.join(QStringLiteral(" and "));
@@ -418,7 +435,7 @@ bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, T
     if (!nulosPrimeiro)
         faixas.push_back(nulos);
 
-    BlocosEmOrdem blocos(int(faixas.size()), 2 * partes);
+    BlocosEmOrdem blocos(int(faixas.size()), kBlocosPorParte * partes);
     std::atomic<bool> gravou{true};
     std::thread escritor([&] {
         QByteArray bloco;
@@ -428,18 +445,26 @@ bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, T
                 blocos.para();
             }
     });
+    // Each part takes the next range nobody has taken once it ends one.
+    std::atomic<size_t> proxima{0};
     std::mutex m;
     std::exception_ptr falha;
     try {
-        db::readInParallel(conexao, partes, [&](db::Connection& c, int parte) {
+        db::readInParallel(conexao, partes, [&](db::Connection& c, int) {
             try {
+                // A range is a few per cent of the branch's rows: the server would rather
+                // gather them by a bitmap of the index and sort them than walk the index
+                // in order; walking it is several times faster.
+                if (chaveTexto)
+                    c.exec(QStringLiteral("set local enable_sort = off"));
                 Bib::LinhaCsv linha;
                 LidaSaida lida;
                 LinhaSaidaInventario l;
                 std::array<int, 3> comprimentos{};
-                for (size_t f = size_t(parte); f < faixas.size(); f += size_t(partes)) {
+                for (size_t f = proxima++; f < faixas.size(); f = proxima++) {
                     QByteArray bloco;
-                    const ConsultaSaida q = consultaSaida(c, fonte, tipo, true, faixas[f].condicao, faixas[f].params);
+                    const ConsultaSaida q =
+                        consultaSaida(c, fonte, tipo, true, faixas[f].condicao, faixas[f].params, chaveTexto);
                     db::readForward(c, q.sql, q.params, [&](const db::ForwardRow& r) {
                         tomaLinhaSaida(r, tipo, lida);
                         if (!lida.inteira)
@@ -478,8 +503,8 @@ bool escreveCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, T
     return gravou;
 }
 
-// Where the ranges of the CSV read in parts begin, on PostgreSQL: the codes of the
-// branch's rows on a fixed sample of the table's pages, in the engine's order, cut
+// Where the ranges of the CSV read in parts begin, on PostgreSQL: the lowered codes of
+// the branch's rows on a fixed sample of the table's pages, in their index's order, cut
 // into `faixas` pieces of as many rows. Empty for a branch too short to be worth it.
 QStringList limitesCsvEmPartes(db::Connection& conexao, const FonteInventario& fonte, int faixas)
 {
@@ -490,7 +515,8 @@ QStringList limitesCsvEmPartes(db::Connection& conexao, const FonteInventario& f
     const double porcento = std::min(100.0, 100.0 * double(kPaginasAmostra) / double(paginas));
     QStringList amostra;
     db::readForward(conexao,
-                    QStringLiteral("select nbook from %1 tablesample system (%2) repeatable (1) where filial = ? order by nbook")
+                    QStringLiteral("select lower(nbook::text) from %1 tablesample system (%2) repeatable (1) where filial = ? "
+                                   "and nbook is not null order by 1")
                         .arg(fonte.tabela(), QString::number(porcento, 'f', 6)),
                     {fonte.filial}, [&](const db::ForwardRow& r) { amostra << r.text(0); });
     if (amostra.isEmpty() || double(amostra.size()) * 100.0 / porcento < double(kLinhasEmPartes))

@@ -56,10 +56,10 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
 // (db::readInParallel: all of them see one committed instant) in ranges of the
 // order's leading column (the code, or the title) that begin at each of `limites`,
 // given in the engine's order: below the first, from each to the next, from the last
-// on, and those without it. The parts take the ranges in turn, each making its
-// rows' lines, and one thread writes them in order, a few chunks held at most.
-// Inside a transaction of `conexao` the rows are read whole, its own rows being
-// seen by it alone.
+// on, and the rows without it. Each part takes the next range free and makes its
+// rows' lines; one thread writes them in order, a few chunks held at most. Inside a
+// transaction of `conexao` the rows are read whole, its own rows being seen by it
+// alone.
 bool GravaCsvInventarioEmPartes(db::Connection& conexao, const FonteInventario& fonte, TipoRelatorioInventario tipo,
                                 const QString& caminho, const QStringList& limites, int partes);
 
