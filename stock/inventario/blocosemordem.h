@@ -12,8 +12,10 @@ namespace nvx::stock {
 // (ranges numbered in file order), handed in chunks to the one thread that writes
 // them, range after range. Few chunks are held: a thread making a range the writer
 // has not reached waits once `limite` chunks wait in all, and the one making the
-// range being written waits while four of its own wait; the range being written
-// never waits on the others, so the file always goes on.
+// range being written waits while four of its own wait. Each maker makes its ranges
+// one after another in increasing order (as they are taken from a counter), so the
+// range being written is always being made or made, and never waits on the others:
+// the file always goes on.
 class BlocosEmOrdem {
 public:
     BlocosEmOrdem(int faixas, int limite);

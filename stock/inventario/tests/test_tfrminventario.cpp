@@ -9,7 +9,9 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "core/forms/telas.h"
+#include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
+#include "stock/inventario/blocosemordem.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/inventario/saidainventario.h"
 #include "stock/inventario/tfrminventario.h"
@@ -19,6 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace nvx::stock;
 using nvx::testing::ScopedUi;
@@ -262,6 +268,55 @@ TEST_P(TelaInventarioTest, ACsvReadInPartsIsTheOneReadWhole)
     EXPECT_TRUE(bytes.contains("\r\nP1234X;49019900;NOVO;UN;5;1,00;5,00\r\n"));
     EXPECT_TRUE(bytes == csv(TipoRelatorioInventario::Contabil));
     t.rollback();
+
+    // Parts that fail (a column the statement reads is gone) stop the writer: the
+    // failure goes up, no file is left, the connection goes on.
+    exec(QStringLiteral("alter table movest rename column ncm to ncm_antigo"));
+    const QString falho = dir_.filePath(QStringLiteral("falho.csv"));
+    EXPECT_THROW(GravaCsvInventarioEmPartes(conn(), fonte(), TipoRelatorioInventario::Interno, falho, porCodigo, 3),
+                 nvx::db::DbError);
+    EXPECT_FALSE(QFile::exists(falho));
+    exec(QStringLiteral("alter table movest rename column ncm_antigo to ncm"));
+    EXPECT_EQ(csv(TipoRelatorioInventario::Interno).count("\r\n"), 3004);
+}
+
+// The chunks of several makers reach the writer in the ranges' order, whichever is
+// made first; a maker ahead of the writer waits once the limit is held, and stopping
+// lets every waiter go.
+TEST(BlocosEmOrdemTest, ChunksReachTheWriterInOrderWithFewHeld)
+{
+    BlocosEmOrdem blocos(3, 2);
+    std::atomic<int> entregues{0};
+    std::thread adiante([&] {
+        for (int i = 0; i < 3; ++i) {
+            blocos.entrega(2, QByteArray("c") + QByteArray::number(i));
+            ++entregues;
+        }
+        blocos.terminaFaixa(2);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(entregues, 2); // the third waits for the writer to reach its range
+    std::thread primeira([&] {
+        blocos.entrega(0, "a0");
+        blocos.entrega(0, "a1");
+        blocos.terminaFaixa(0);
+        blocos.entrega(1, "b0");
+        blocos.terminaFaixa(1);
+    });
+    QByteArray escrito, bloco;
+    while (blocos.proximo(bloco))
+        escrito += bloco + ' ';
+    adiante.join();
+    primeira.join();
+    EXPECT_EQ(escrito, QByteArray("a0 a1 b0 c0 c1 c2 "));
+
+    BlocosEmOrdem parado(2, 1);
+    parado.entrega(1, "x");
+    std::thread esperando([&] { EXPECT_FALSE(parado.entrega(1, "y")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    parado.para();
+    esperando.join();
+    EXPECT_FALSE(parado.proximo(bloco));
 }
 
 // The reports through the screen, to PDF and read back: headings, rows, totals and the
