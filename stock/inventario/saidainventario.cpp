@@ -389,9 +389,9 @@ constexpr int kBlocosPorParte = 8;
 // nobody has taken as it ends one, so a range that costs more than the others (the
 // limits come from a sample) holds back little.
 constexpr int kFaixasPorParte = 4;
-// A branch of fewer rows is read whole: opening the parts' connections would cost
-// about what they save.
-constexpr qint64 kLinhasEmPartes = 20000;
+// A branch of fewer rows is read whole: opening the parts' connections and sharing
+// their instant (some 25 ms) would cost about what they save.
+constexpr qint64 kLinhasEmPartes = 50000;
 // Pages of the table whose keys place the ranges' limits.
 constexpr qint64 kPaginasAmostra = 128;
 
