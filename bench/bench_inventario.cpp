@@ -19,6 +19,7 @@
 #include "platform/base/windows1252.h"
 #include "platform/db/dberror.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/sheet/escritorxlsx.h"
@@ -306,6 +307,12 @@ void mede(db::Backend backend)
         s.commit();
     });
     const size_t emMemoria = memoria.size();
+    // Limits of the ranges of a CSV read in parts placed from the rows themselves, the
+    // same number of rows in each (the reading chooses them from a sample).
+    QStringList limitesExatos;
+    const int partesCsv = db::parallelReadParts();
+    for (int i = 1; i < 4 * partesCsv && !memoria.empty(); ++i)
+        limitesExatos << memoria[memoria.size() * size_t(i) / size_t(4 * partesCsv)].nbook;
     memoria.clear();
     memoria.shrink_to_fit();
     const double antes = picoMemoria();
@@ -317,6 +324,23 @@ void mede(db::Backend backend)
     const double csv = medianaDeTres(
         [&] { GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv"))); });
     const double depoisCsv = picoMemoria();
+    // The same file read whole by one connection (as before the parts), and read in
+    // parts from the exact limits; every file byte for byte the writer's alone.
+    const double csvInteiro = medianaDeTres([&] {
+        GravaCsvInventarioEmPartes(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inteiro.csv")), {}, 0);
+    });
+    const double csvExato = medianaDeTres([&] {
+        GravaCsvInventarioEmPartes(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("exato.csv")),
+                                   limitesExatos, partesCsv);
+    });
+    const double depoisPartes = picoMemoria();
+    const auto bytes = [&](const char* nome) {
+        QFile a(dir.filePath(QLatin1String(nome)));
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    };
+    const QByteArray arquivoCsv = bytes("inv.csv");
+    const bool iguais = arquivoCsv.mid(arquivoCsv.indexOf("\r\n") + 2) == bytes("so.csv") && arquivoCsv == bytes("inteiro.csv")
+        && arquivoCsv == bytes("exato.csv");
     // The rows alone as the engine gives them, every field touched, for the share of
     // the outputs' time that is the statement's.
     const double soLeitura = medianaDeTres([&] {
@@ -337,6 +361,10 @@ void mede(db::Backend backend)
     std::printf("%s CSV: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória %.0f MiB\n", motor,
                 1000 * csv, 1000 * csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida",
                 depoisCsv);
+    std::printf("%s CSV lido inteiro por uma conexão: %.0f ms (%.2fx); em %d partes dos limites exatos: %.0f ms (%.2fx); "
+                "pico de memória %.0f MiB; arquivos iguais ao do escritor sozinho: %s\n",
+                motor, 1000 * csvInteiro, csvInteiro / std::max(csvSo, 1e-9), partesCsv, 1000 * csvExato,
+                csvExato / std::max(csvSo, 1e-9), depoisPartes, iguais ? "sim" : "NÃO");
     std::printf("%s as linhas lidas sozinhas: %.0f ms\n", motor, 1000 * soLeitura);
     std::fflush(stdout);
     t.restart();

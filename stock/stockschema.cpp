@@ -10,7 +10,14 @@ namespace {
 // by kind, and the balances.
 db::TableDef& saldosDoPeriodo(db::Schema& schema, const char* tabela)
 {
+    // A branch's rows by code read in ranges on PostgreSQL compare the codes as lowered
+    // plain texts, in the case-insensitive codes' own order, which its walk through
+    // this index checks at each row far cheaper.
+    const QString chave = QString::fromLatin1(tabela) + QStringLiteral("_CHAVE_TEXTO");
     return schema.table(tabela)
+        .extra(db::Backend::PostgreSQL, chave,
+               {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((lower(FILIAL::text)), (lower(NBOOK::text)))")
+                    .arg(chave, QLatin1String(tabela))})
         .text("FILIAL", 3)
         .text("NBOOK", 6)
         .integer("COMPRA")

@@ -2,6 +2,7 @@
 #include "stock/inventario/construcaoinventario.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace nvx::db {
@@ -48,7 +49,18 @@ double ValorInventario(int qtde, double preco);
 bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fonte, TipoRelatorioInventario tipo,
                              const QString& caminho, const QString& empresa, const QString& textoData);
 // The CSV file of the report type (Windows-1252, ";", CR LF, money as "1.234,50").
+// A branch's long CSV on PostgreSQL is read in parts at once, as below.
 bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, TipoRelatorioInventario tipo,
                         const QString& caminho);
+// The same file byte for byte, its rows read by `partes` connections at once
+// (db::readInParallel: all of them see one committed instant) in ranges of the
+// order's leading column (the code, or the title) that begin at each of `limites`,
+// given in the engine's order: below the first, from each to the next, from the last
+// on, and the rows without it. Each part takes the next range free and makes its
+// rows' lines; one thread writes them in order, a few chunks held at most. Inside a
+// transaction of `conexao` the rows are read whole, its own rows being seen by it
+// alone.
+bool GravaCsvInventarioEmPartes(db::Connection& conexao, const FonteInventario& fonte, TipoRelatorioInventario tipo,
+                                const QString& caminho, const QStringList& limites, int partes);
 
 } // namespace nvx::stock

@@ -9,6 +9,9 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "core/forms/telas.h"
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
+#include "stock/inventario/blocosemordem.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/inventario/saidainventario.h"
 #include "stock/inventario/tfrminventario.h"
@@ -18,6 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace nvx::stock;
 using nvx::testing::ScopedUi;
@@ -186,6 +193,130 @@ TEST_P(TelaInventarioTest, TheCsvFilesAreWindows1252WithTheirHeaderLines)
     EXPECT_EQ(interno.count("\r\n"), 5);
     exec(QStringLiteral("delete from movest"));
     EXPECT_EQ(csv(TipoRelatorioInventario::Contabil), QByteArray("C\xf3""digo;NCM;Descri\xe7\xe3o;Unid;Qtde;PrUnit;Valor\r\n"));
+}
+
+// A CSV read in parts at once is the one read whole, byte for byte: a branch of a few
+// thousand rows (some codes and titles in small letters, which sort among the
+// capitals; titles shared by several rows; a code twice; rows without code or title;
+// another branch's rows with the same codes) by code and by title, one branch or
+// grouped, cut into several ranges, ranges with no row, a limit on a key several rows
+// hold and a range of several chunks. Inside a transaction the rows it has written
+// and not committed are in the file.
+TEST_P(TelaInventarioTest, ACsvReadInPartsIsTheOneReadWhole)
+{
+    {
+        nvx::db::Transaction t(conn());
+        const QString insere = QStringLiteral("insert into movest (filial, nbook, titulo, ncm, disp, exame, consig, outs, "
+                                              "sdant, preco) values (?, ?, ?, '49019900', ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < 3000; ++i) {
+            QString nbook = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+            QString titulo = QStringLiteral("TITULO %1").arg(i % 450, 3, 10, QLatin1Char('0'));
+            if (i % 7 == 0) {
+                nbook = nbook.toLower();
+                titulo = titulo.toLower();
+            }
+            titulo += QStringLiteral(" AÇÃO");
+            const int disp = i % 5, exame = i % 3, consig = i % 4, outs = i % 2;
+            const QVariantList valores{disp, exame, consig, outs, disp + exame + outs - consig, 0.25 * (i % 900)};
+            exec(insere, QVariantList{QStringLiteral("001"), nbook, titulo} + valores);
+            if (i % 10 == 0)
+                exec(insere, QVariantList{QStringLiteral("002"), nbook, QStringLiteral("OUTRA FILIAL")} + valores);
+        }
+        exec(insere, {QStringLiteral("001"), QStringLiteral("p1500"), QStringLiteral("DE NOVO"), 9, 0, 1, 0, 8, 3.5});
+        exec(insere, {QStringLiteral("001"), QVariant(), QStringLiteral("SEM CÓDIGO"), 2, 0, 1, 0, 1, 1});
+        exec(insere, {QStringLiteral("001"), QStringLiteral("P9999"), QVariant(), 4, 0, 2, 1, 3, 2});
+        t.commit();
+    }
+    struct Corte {
+        bool porCodigo, agrupa;
+        QStringList limites;
+        int partes;
+    };
+    const QStringList porCodigo{QStringLiteral("P0500"), QStringLiteral("p1000"), QStringLiteral("P1500"),
+                                QStringLiteral("P2000"), QStringLiteral("P2500")};
+    const QStringList vazias{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("P0700"), QStringLiteral("P0701"),
+                             QStringLiteral("P0701"), QStringLiteral("Q"), QStringLiteral("R")};
+    const QStringList porTitulo{QStringLiteral("TITULO 100"), QStringLiteral("titulo 105"), QStringLiteral("TITULO 300"),
+                                QStringLiteral("Z")};
+    const std::vector<Corte> cortes{{true, false, porCodigo, 3},  {true, false, vazias, 4},  {true, false, {}, 2},
+                                    {true, true, porCodigo, 4},    {false, false, porTitulo, 3},
+                                    {false, true, porTitulo, 2}};
+    for (const TipoRelatorioInventario tipo :
+         {TipoRelatorioInventario::Contabil, TipoRelatorioInventario::Consignado, TipoRelatorioInventario::Interno}) {
+        for (const Corte& c : cortes) {
+            FonteInventario f = fonte(c.porCodigo);
+            f.agrupaFiliais = c.agrupa;
+            const QByteArray inteiro = csv(tipo, f);
+            EXPECT_GT(inteiro.count("\r\n"), 1000);
+            const QString arquivo = dir_.filePath(QStringLiteral("partes.csv"));
+            ASSERT_TRUE(GravaCsvInventarioEmPartes(conn(), f, tipo, arquivo, c.limites, c.partes));
+            QFile lido(arquivo);
+            ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(lido.readAll() == inteiro) << "tipo " << int(tipo) << ", por código " << c.porCodigo
+                                                   << ", agrupadas " << c.agrupa << ", " << c.limites.size() << " limites";
+        }
+    }
+
+    nvx::db::Transaction t(conn());
+    exec(QStringLiteral("insert into movest (filial, nbook, titulo, ncm, disp, exame, consig, outs, sdant, preco) "
+                        "values ('001', 'P1234X', 'NOVO', '49019900', 5, 0, 0, 0, 5, 1)"));
+    const QString arquivo = dir_.filePath(QStringLiteral("transacao.csv"));
+    ASSERT_TRUE(GravaCsvInventarioEmPartes(conn(), fonte(), TipoRelatorioInventario::Contabil, arquivo, porCodigo, 3));
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    const QByteArray bytes = lido.readAll();
+    EXPECT_TRUE(bytes.contains("\r\nP1234X;49019900;NOVO;UN;5;1,00;5,00\r\n"));
+    EXPECT_TRUE(bytes == csv(TipoRelatorioInventario::Contabil));
+    t.rollback();
+
+    // Parts that fail (a column the statement reads is gone) stop the writer: the
+    // failure goes up, no file is left, the connection goes on.
+    exec(QStringLiteral("alter table movest rename column ncm to ncm_antigo"));
+    const QString falho = dir_.filePath(QStringLiteral("falho.csv"));
+    EXPECT_THROW(GravaCsvInventarioEmPartes(conn(), fonte(), TipoRelatorioInventario::Interno, falho, porCodigo, 3),
+                 nvx::db::DbError);
+    EXPECT_FALSE(QFile::exists(falho));
+    exec(QStringLiteral("alter table movest rename column ncm_antigo to ncm"));
+    EXPECT_EQ(csv(TipoRelatorioInventario::Interno).count("\r\n"), 3004);
+}
+
+// The chunks of several makers reach the writer in the ranges' order, whichever is
+// made first; a maker ahead of the writer waits once the limit is held, and stopping
+// lets every waiter go.
+TEST(BlocosEmOrdemTest, ChunksReachTheWriterInOrderWithFewHeld)
+{
+    BlocosEmOrdem blocos(3, 2);
+    std::atomic<int> entregues{0};
+    std::thread adiante([&] {
+        for (int i = 0; i < 3; ++i) {
+            blocos.entrega(2, QByteArray("c") + QByteArray::number(i));
+            ++entregues;
+        }
+        blocos.terminaFaixa(2);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(entregues, 2); // the third waits for the writer to reach its range
+    std::thread primeira([&] {
+        blocos.entrega(0, "a0");
+        blocos.entrega(0, "a1");
+        blocos.terminaFaixa(0);
+        blocos.entrega(1, "b0");
+        blocos.terminaFaixa(1);
+    });
+    QByteArray escrito, bloco;
+    while (blocos.proximo(bloco))
+        escrito += bloco + ' ';
+    adiante.join();
+    primeira.join();
+    EXPECT_EQ(escrito, QByteArray("a0 a1 b0 c0 c1 c2 "));
+
+    BlocosEmOrdem parado(2, 1);
+    parado.entrega(1, "x");
+    std::thread esperando([&] { EXPECT_FALSE(parado.entrega(1, "y")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    parado.para();
+    esperando.join();
+    EXPECT_FALSE(parado.proximo(bloco));
 }
 
 // The reports through the screen, to PDF and read back: headings, rows, totals and the
