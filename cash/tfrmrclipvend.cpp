@@ -14,7 +14,7 @@ TFrmRClipVend::TFrmRClipVend(const std::vector<ClienteVendedor>& clientes, bool 
     linhas_.createDataSet();
     const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
     for (const ClienteVendedor& c : clientes)
-        linhas_.appendRecord({c.codigo, c.nome, c.contato, c.telres, data(c.ultOrc), data(c.ultVenda), c.linhaEndereco()});
+        linhas_.appendTexts({c.codigo, c.nome, c.contato, c.telres, data(c.ultOrc), data(c.ultVenda), c.linhaEndereco()});
     linhas_.first();
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &Cliente);

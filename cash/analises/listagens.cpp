@@ -1,8 +1,8 @@
 #include "cash/analises/listagens.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 
-#include <QDateTime>
 #include <QSqlQuery>
 
 namespace nvx::cash {
@@ -14,13 +14,11 @@ QString textoLista(const QSqlQuery& q, int i)
     return q.value(i).toString().trimmed();
 }
 
+// The day of a stored date and time, read from its stored text on SQLite rather than
+// through a date and time of the local zone (thousands of rows a listing).
 QDate dataLista(const QSqlQuery& q, int i)
 {
-    const QVariant v = q.value(i);
-    if (v.isNull())
-        return QDate();
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? dt.date() : v.toDate();
+    return db::Field::toDate(q.value(i));
 }
 
 QString condicaoAtivo(Situacao s, const QString& tabela)
@@ -99,7 +97,7 @@ std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, cons
             *campos[i] = textoLista(q, i);
         c.ultOrc = dataLista(q, 9);
         c.ultVenda = dataLista(q, 10);
-        r.push_back(c);
+        r.push_back(std::move(c));
     }
     q.finish();
     return r;

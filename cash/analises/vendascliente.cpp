@@ -1,6 +1,6 @@
 #include "cash/analises/vendascliente.h"
 
-#include "cash/filtrovendas/leituravendas.h"
+#include "cash/filtrovendas/filtrovendas.h"
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
@@ -11,15 +11,18 @@ VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas&
 {
     const FiltroVendas filtro(TipoFiltroVendas::VdCliente, criterios);
     const FragmentoSql w = filtro.ctr();
+    // The freight, IPI and other amounts come with every row, summed once by the engine
+    // (the subquery is not correlated): one statement reads the lines and that total from
+    // one snapshot, with no transaction of its own around two reads.
     const QString sql =
         QStringLiteral("SELECT PROD.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, LV.VOLUME,"
-                       " PROD.QTDE, PROD.VDLISTA, PROD.VENDAS FROM (") +
+                       " PROD.QTDE, PROD.VDLISTA, PROD.VENDAS, (") +
+        SqlOutrosValores(w) + QStringLiteral(") AS OUTROS FROM (") +
         SqlSomasPorProduto(w) +
         QStringLiteral(") PROD INNER JOIN LIVROS LV ON PROD.NBOOK = LV.NBOOK"
                        " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F'"
                        " ORDER BY COALESCE(FF.NOME, ''), COALESCE(LV.PUBLISHER, ''), COALESCE(LV.TITLE, ''), PROD.NBOOK");
     VendasProduto r;
-    LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
     while (q.next()) {
         LinhaVendaProduto l;
@@ -34,13 +37,11 @@ VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas&
         l.qtde = q.value(8).toInt();
         l.vdLista = Currency::fromDouble(q.value(9).toDouble());
         l.vendas = Currency::fromDouble(q.value(10).toDouble());
-        r.linhas.push_back(l);
+        if (r.linhas.empty())
+            r.outros = Currency::fromDouble(q.value(11).toDouble());
+        r.linhas.push_back(std::move(l));
     }
     q.finish();
-    if (!r.linhas.empty()) {
-        const QString so = SqlOutrosValores(w);
-        r.outros = Currency::fromDouble(conn.scalar(so, w.valoresPara(so)).toDouble());
-    }
     return r;
 }
 

@@ -105,7 +105,10 @@ int TFrmModRel::SelImp(const QStringList& printers, const QString& orderPrinter)
 
 int TFrmModRel::SelImp() const
 {
-    return SelImp(nvx::report::installedPrinters(), principal().vImpPed);
+    // Without the setting there is nothing to look for: the printers are not listed
+    // (asking the print system costs more than building a small report).
+    const QString pedido = principal().vImpPed;
+    return pedido.isEmpty() ? 0 : SelImp(nvx::report::installedPrinters(), pedido);
 }
 
 QString TFrmModRel::printerName() const
