@@ -165,13 +165,8 @@ void medeAnalises(db::Backend backend)
         cash::TFrmRVdProd r(v, false);
         n = int(v.linhas.size());
     });
-    const double vdcliBase = bench::mediana(vezes, [&] {
-        driver(c,
-               QStringLiteral("SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE), SUM(MOV.PRUNIT*MOV.QTDE), SUM(MOV.QTDE)"
-                              " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
-                   cliente.ctr().sql + QStringLiteral(" GROUP BY MOV.NBOOK"),
-               cliente.ctr());
-    });
+    const double vdcliBase =
+        bench::mediana(vezes, [&] { driver(c, cash::SqlVendasCliente(cliente.ctr()), cliente.ctr()); });
     bench::ComparaComDriver(motor, "vendas por cliente", n, vdcli, vdcliBase, sqlite);
 
     // The company's five-year history.

@@ -7,21 +7,25 @@
 
 namespace nvx::cash {
 
-VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas& criterios)
+QString SqlVendasCliente(const FragmentoSql& w)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::VdCliente, criterios);
-    const FragmentoSql w = filtro.ctr();
     // The freight, IPI and other amounts come with every row, summed once by the engine
     // (the subquery is not correlated): one statement reads the lines and that total from
     // one snapshot, with no transaction of its own around two reads.
-    const QString sql =
-        QStringLiteral("SELECT PROD.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, LV.VOLUME,"
+    return QStringLiteral("SELECT PROD.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, LV.VOLUME,"
                        " PROD.QTDE, PROD.VDLISTA, PROD.VENDAS, (") +
         SqlOutrosValores(w) + QStringLiteral(") AS OUTROS FROM (") +
         SqlSomasPorProduto(w) +
         QStringLiteral(") PROD INNER JOIN LIVROS LV ON PROD.NBOOK = LV.NBOOK"
                        " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F'"
                        " ORDER BY COALESCE(FF.NOME, ''), COALESCE(LV.PUBLISHER, ''), COALESCE(LV.TITLE, ''), PROD.NBOOK");
+}
+
+VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas& criterios)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::VdCliente, criterios);
+    const FragmentoSql w = filtro.ctr();
+    const QString sql = SqlVendasCliente(w);
     VendasProduto r;
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
     while (q.next()) {
