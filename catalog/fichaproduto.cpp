@@ -384,20 +384,24 @@ HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int li
     return h;
 }
 
+QString SqlHistoricoVendas(const db::Dialect& d)
+{
+    const QString ano = d.yearOf(QStringLiteral("ctr.dtped"));
+    const QString mes = d.monthOf(QStringLiteral("ctr.dtped"));
+    return QStringLiteral("select %1 as ano, %2 as mes, sum(movcli.qtde) as qtde"
+                          " from ctr inner join movcli on ctr.nped=movcli.nped"
+                          " where (movcli.nbook=:nbook) and (ctr.filial=:filial)"
+                          " and ((ctr.op in ('2','I','L','N')) or (ctr.bx in ('2','I','L','N')))"
+                          " group by %1, %2")
+        .arg(ano, mes);
+}
+
 HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
 {
     // One pass over the product's sales, grouped by year and month: the latest year
     // with sales, the earliest of the five before it and their months come from it.
-    const db::Dialect& d = DM->connection().dialect();
-    const QString ano = d.yearOf(QStringLiteral("ctr.dtped"));
-    const QString mes = d.monthOf(QStringLiteral("ctr.dtped"));
     db::Query hl(&DM->connection());
-    hl.setSql(QStringLiteral("select %1 as ano, %2 as mes, sum(movcli.qtde) as qtde"
-                             " from ctr inner join movcli on ctr.nped=movcli.nped"
-                             " where (movcli.nbook=:nbook) and (ctr.filial=:filial)"
-                             " and ((ctr.op in ('2','I','L','N')) or (ctr.bx in ('2','I','L','N')))"
-                             " group by %1, %2")
-                  .arg(ano, mes));
+    hl.setSql(SqlHistoricoVendas(DM->connection().dialect()));
     hl.setParam(QStringLiteral("nbook"), nbook);
     hl.setParam(QStringLiteral("filial"), filial);
     hl.open();

@@ -78,6 +78,8 @@ struct VendaMes {
 // the first year after it with sales; cells formatted with `mascara`.
 HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int limite, const char* mascara);
 
+// The statement of a product's sales (:nbook) in a branch (:filial) by year and month.
+QString SqlHistoricoVendas(const db::Dialect& d);
 // The monthly sales of the product in the branch over the last five years with sales.
 HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial);
 

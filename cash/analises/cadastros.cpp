@@ -19,7 +19,7 @@ QString TituloColuna3(Cadastro c)
     return QString();
 }
 
-std::vector<LinhaCadastro> consultaCadastro(db::Connection& conn, Cadastro c, bool porNome)
+QString SqlCadastro(Cadastro c, bool porNome)
 {
     QString sql;
     switch (c) {
@@ -29,9 +29,13 @@ std::vector<LinhaCadastro> consultaCadastro(db::Connection& conn, Cadastro c, bo
     case Cadastro::Status: sql = QStringLiteral("SELECT CODIGO, NOME FROM STATUS"); break;
     case Cadastro::Vendedores: sql = QStringLiteral("SELECT CODIGO, NOME, COMISSAO FROM VENDEDOR"); break;
     }
-    sql += porNome ? QStringLiteral(" ORDER BY NOME, CODIGO") : QStringLiteral(" ORDER BY CODIGO");
+    return sql + (porNome ? QStringLiteral(" ORDER BY NOME, CODIGO") : QStringLiteral(" ORDER BY CODIGO"));
+}
+
+std::vector<LinhaCadastro> consultaCadastro(db::Connection& conn, Cadastro c, bool porNome)
+{
     std::vector<LinhaCadastro> r;
-    QSqlQuery& q = conn.select(sql);
+    QSqlQuery& q = conn.select(SqlCadastro(c, porNome));
     while (q.next()) {
         LinhaCadastro l{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), QString()};
         if (c == Cadastro::Clientes)

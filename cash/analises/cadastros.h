@@ -18,6 +18,8 @@ struct LinhaCadastro {
 };
 // The heading of the third column: "Telefone", "Desc%", "Com%" or blank.
 QString TituloColuna3(Cadastro c);
+// The statement of the registry's rows by code or (`porNome`) by name.
+QString SqlCadastro(Cadastro c, bool porNome);
 // The registry's rows by code or (`porNome`) by name.
 std::vector<LinhaCadastro> consultaCadastro(db::Connection& conn, Cadastro c, bool porNome);
 

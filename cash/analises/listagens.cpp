@@ -39,22 +39,27 @@ QString ClienteVendedor::linhaEndereco() const
            QLatin1Char(' ') + estado;
 }
 
-std::vector<Escola> consultaEscolas(db::Connection& conn, const QString& vendedor, const QString& cidade,
-                                    const QString& uf)
+QString SqlEscolas(const QString& vendedor, const QString& cidade, const QString& uf, QVariantList& valores)
 {
     QString sql = QStringLiteral(
         "SELECT CF.NOME, CF.CODIGO, CF.ENDERECO, CF.NUM, CF.COMPLEMENTO, CF.TELRES, CF.BAIRRO, CF.ESTADO, CF.CONTATO,"
         " CF.CIDADE, CF.VENDEDOR, E1.NOME, E2.NOME FROM CLIFORN CF"
         " LEFT JOIN ESPEC E1 ON E1.CODIGO = CF.SUBJ1 LEFT JOIN ESPEC E2 ON E2.CODIGO = CF.SUBJ2"
         " WHERE CF.TIPO = 'C' AND CF.TIPO_CLI = 'I'");
-    QVariantList valores;
     for (auto [coluna, valor] : {std::pair{"CF.VENDEDOR", vendedor}, std::pair{"CF.CIDADE", cidade},
                                  std::pair{"CF.ESTADO", uf}})
         if (!valor.trimmed().isEmpty()) {
             sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(coluna));
             valores << valor.trimmed();
         }
-    sql += QStringLiteral(" ORDER BY CF.CIDADE, CF.NOME, CF.CODIGO");
+    return sql + QStringLiteral(" ORDER BY CF.CIDADE, CF.NOME, CF.CODIGO");
+}
+
+std::vector<Escola> consultaEscolas(db::Connection& conn, const QString& vendedor, const QString& cidade,
+                                    const QString& uf)
+{
+    QVariantList valores;
+    const QString sql = SqlEscolas(vendedor, cidade, uf, valores);
     std::vector<Escola> r;
     QSqlQuery& q = conn.select(sql, valores);
     while (q.next()) {
@@ -103,18 +108,23 @@ std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, cons
     return r;
 }
 
-std::vector<EditoraLista> consultaEditoras(db::Connection& conn, const QString& distrib, Situacao s)
+QString SqlEditoras(const QString& distrib, Situacao s, QVariantList& valores)
 {
     QString sql = QStringLiteral("SELECT FF.CODIGO, FF.NOME, FF.DISTRIB, FF.DESCN, FF.FPG, FF.CONDPG, FF.FATMIN, U.DT"
                                  " FROM CLIFORN FF LEFT JOIN (SELECT C.CLIFORN, MAX(C.DTPED) AS DT FROM CTR C"
                                  " WHERE C.OP IN ('6','M') GROUP BY C.CLIFORN) U ON U.CLIFORN = FF.CODIGO"
                                  " WHERE FF.TIPO = 'F'");
-    QVariantList valores;
     if (distrib.trimmed().size() > 5) {
         sql += QStringLiteral(" AND FF.DISTRIB = ?");
         valores << distrib.trimmed();
     }
-    sql += condicaoAtivo(s, QStringLiteral("FF")) + QStringLiteral(" ORDER BY FF.NOME, FF.CODIGO");
+    return sql + condicaoAtivo(s, QStringLiteral("FF")) + QStringLiteral(" ORDER BY FF.NOME, FF.CODIGO");
+}
+
+std::vector<EditoraLista> consultaEditoras(db::Connection& conn, const QString& distrib, Situacao s)
+{
+    QVariantList valores;
+    const QString sql = SqlEditoras(distrib, s, valores);
     std::vector<EditoraLista> r;
     QSqlQuery& q = conn.select(sql, valores);
     while (q.next()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace nvx::db {
@@ -18,6 +19,9 @@ struct Escola {
     QString nome, codigo, endereco, num, complemento, telres, bairro, estado, contato, cidade, vendedor;
     QString especialidade1, especialidade2;
 };
+// The statement of the schools of a salesperson, a city and a state (empty values
+// do not filter), by city and name; the values of its "?" added to `valores`.
+QString SqlEscolas(const QString& vendedor, const QString& cidade, const QString& uf, QVariantList& valores);
 // The schools of a salesperson, a city and a state (empty values do not filter),
 // by city and name.
 std::vector<Escola> consultaEscolas(db::Connection& conn, const QString& vendedor, const QString& cidade,
@@ -45,6 +49,9 @@ struct EditoraLista {
     double descn = 0, fatmin = 0;
     QDate ultCompra;
 };
+// The statement of the publishers, of one distributor when `distrib` has more than 5
+// characters, by name; the values of its "?" added to `valores`.
+QString SqlEditoras(const QString& distrib, Situacao s, QVariantList& valores);
 // The publishers, of one distributor when `distrib` has more than 5 characters, by name.
 std::vector<EditoraLista> consultaEditoras(db::Connection& conn, const QString& distrib, Situacao s);
 

@@ -13,12 +13,11 @@ bool CriteriosListaProdutos::vazio() const
     return editora.trimmed().isEmpty() && especialidade.trimmed().isEmpty() && !promocao && !precoManual;
 }
 
-std::vector<ProdutoLista> consultaListaProdutos(db::Connection& conn, const CriteriosListaProdutos& c)
+QString SqlListaProdutos(const CriteriosListaProdutos& c, QVariantList& valores)
 {
     QString sql = QStringLiteral("SELECT LV.NBOOK, LV.ISBN1, FF.SHORTN, LV.AUTHOR, LV.TITLE, LV.EDITION, LV.STATCD, LV.ANO,"
                                  " LV.MOEDA, LV.SELLPR, LV.LIST FROM LIVROS LV"
                                  " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F' WHERE 1 = 1");
-    QVariantList valores;
     if (!c.editora.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND LV.PUBLISHER = ?");
         valores << c.editora.trimmed();
@@ -43,8 +42,14 @@ std::vector<ProdutoLista> consultaListaProdutos(db::Connection& conn, const Crit
         else if (c.status == 1)
             sql += QStringLiteral(" AND LV.STATCD IN ('D','X','A')");
     }
-    sql += c.ordemTitulo ? QStringLiteral(" ORDER BY LV.TITLE, LV.AUTHOR, LV.NBOOK")
-                         : QStringLiteral(" ORDER BY LV.AUTHOR, LV.TITLE, LV.NBOOK");
+    return sql + (c.ordemTitulo ? QStringLiteral(" ORDER BY LV.TITLE, LV.AUTHOR, LV.NBOOK")
+                                : QStringLiteral(" ORDER BY LV.AUTHOR, LV.TITLE, LV.NBOOK"));
+}
+
+std::vector<ProdutoLista> consultaListaProdutos(db::Connection& conn, const CriteriosListaProdutos& c)
+{
+    QVariantList valores;
+    const QString sql = SqlListaProdutos(c, valores);
     std::vector<ProdutoLista> r;
     // Each currency's rate read once for the run.
     std::map<QString, double> taxas;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace nvx::db {
@@ -27,6 +28,9 @@ struct ProdutoLista {
     double preco = 0, lista = 0;
 };
 
+// The statement of the products of the criteria, by author and title (or title and
+// author); the values of its "?" added to `valores`.
+QString SqlListaProdutos(const CriteriosListaProdutos& c, QVariantList& valores);
 // The products of the criteria, by author and title (or title and author).
 std::vector<ProdutoLista> consultaListaProdutos(db::Connection& conn, const CriteriosListaProdutos& c);
 
