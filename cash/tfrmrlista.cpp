@@ -18,9 +18,9 @@ TFrmRLista::TFrmRLista(const std::vector<ProdutoLista>& produtos, bool promocao,
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
     for (const ProdutoLista& p : produtos)
-        linhas_.appendRecord({p.nbook, p.isbn, p.editora, Bib::ValorExpressaoDescricao(p.titulo, p.autor, p.edicao),
-                              p.statcd, p.ano, Bib::FormataNumero("###,##0.00", p.lista),
-                              Bib::FormataNumero("###,##0.00", p.preco)});
+        linhas_.appendTexts({p.nbook, p.isbn, p.editora, Bib::ValorExpressaoDescricao(p.titulo, p.autor, p.edicao),
+                             p.statcd, p.ano, Bib::FormataNumero("###,##0.00", p.lista),
+                             Bib::FormataNumero("###,##0.00", p.preco)});
     linhas_.first();
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &titulo);
