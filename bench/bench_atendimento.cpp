@@ -133,6 +133,18 @@ std::vector<QVariantList> leTudo(QSqlQuery& q)
 
 const QString Filial = QStringLiteral("001");
 
+// The order list's statement on the raw driver, its rows read whole; answers how many.
+int listaCrua(db::Connection& c)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(at::SqlListaAtendimento(false).replace(QStringLiteral(":liberado"), QStringLiteral(":lib")));
+    q.bindValue(QStringLiteral(":filial"), Filial);
+    q.bindValue(QStringLiteral(":lib"), c.toDb(true));
+    nvx::bench::exige(q);
+    return int(leTudo(q).size());
+}
+
 // The queue run, or its statements bare: the waiting items read whole, the branch's
 // queue deleted, one insert per item served.
 void fila(benchmark::State& state, db::Backend backend, bool bare)
@@ -214,13 +226,7 @@ void lista(benchmark::State& state, db::Backend backend, bool bare)
             state.counters["pedidos"] = q.recordCount();
             continue;
         }
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.prepare(at::SqlListaAtendimento(false).replace(QStringLiteral(":liberado"), QStringLiteral(":lib")));
-        q.bindValue(QStringLiteral(":filial"), Filial);
-        q.bindValue(QStringLiteral(":lib"), c.toDb(true));
-        nvx::bench::exige(q);
-        state.counters["pedidos"] = int(leTudo(q).size());
+        state.counters["pedidos"] = listaCrua(c);
     }
 }
 
@@ -438,13 +444,7 @@ void abertura(benchmark::State& state, db::Backend backend, bool bare)
             QSqlQuery h = cru(c, at::SqlHoraFila(), {Filial});
             benchmark::DoNotOptimize(leTudo(h).size());
         }
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.prepare(at::SqlListaAtendimento(false).replace(QStringLiteral(":liberado"), QStringLiteral(":lib")));
-        q.bindValue(QStringLiteral(":filial"), Filial);
-        q.bindValue(QStringLiteral(":lib"), c.toDb(true));
-        nvx::bench::exige(q);
-        state.counters["pedidos"] = int(leTudo(q).size());
+        state.counters["pedidos"] = listaCrua(c);
     }
 }
 

@@ -1,13 +1,10 @@
 #include "cash/tfrmravvend.h"
 #include "cash/relatoriolista.h"
 #include "core/bib/bib_formato.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
 
-#include <QThread>
-#include <algorithm>
 #include <array>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace nvx::cash {
@@ -54,19 +51,7 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
                          dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
         }
     };
-    const size_t partes = linhas.size() < 20000 ? 1 : size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
-    std::vector<std::thread> outras;
-    for (size_t p = 1; p < partes; ++p) {
-        const size_t de = linhas.size() * p / partes, ate = linhas.size() * (p + 1) / partes;
-        try {
-            outras.emplace_back(formata, de, ate);
-        } catch (const std::system_error&) { // no thread to be had: formatted here
-            formata(de, ate);
-        }
-    }
-    formata(0, linhas.size() / partes);
-    for (std::thread& t : outras)
-        t.join();
+    emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), formata);
     SomaVendaVendedor periodo;
     SomaVendaVendedor* doVendedor = nullptr; // the rows come by salesperson: one look-up each
     const QString* vendedor = nullptr;

@@ -255,22 +255,49 @@ QVariantList ValoresRanking(const FiltroVendas& filtro, const QString& sql, int 
     return f.valoresPara(sql);
 }
 
-Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
+namespace {
+
+// A ranking by either path: the period's items summed in the program (`noPrograma`,
+// on SQLite) or the grouped statement `sql()`, each of whose rows `linha` reads (the
+// period's columns from `colunaPeriodo` on); then the other amounts of `outrosDe`
+// and the totals.
+template <typename NoPrograma, typename Sql, typename LeLinha>
+Ranking leRanking(db::Connection& conn, const FiltroVendas& filtro, const CriteriosVendas& criterios,
+                  TipoFiltroVendas outrosDe, int posicoes, NoPrograma noPrograma, Sql sqlRanking, int colunaPeriodo,
+                  LeLinha linha)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::RankingProduto, criterios);
     Ranking r;
     LeituraVendas leitura(conn);
     if (SomaItensNoPrograma(conn)) {
-        std::vector<Posicao> todas = produtosNoPrograma(conn, filtro, ordem);
+        std::vector<Posicao> todas = noPrograma();
         fechaPosicoes(r, todas, posicoes);
     } else {
-        const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
+        const QString sql = sqlRanking();
         QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
         while (q.next()) {
             if (r.linhas.empty())
-                r.lePeriodo(q, 10);
+                r.lePeriodo(q, colunaPeriodo);
             LinhaRanking l;
             l.posicao = int(r.linhas.size()) + 1;
+            linha(q, l);
+            r.linhas.push_back(l);
+        }
+        q.finish();
+    }
+    r.outros = outros(conn, outrosDe, criterios);
+    r.fecha(r.linhas);
+    return r;
+}
+
+} // namespace
+
+Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::RankingProduto, criterios);
+    return leRanking(
+        conn, filtro, criterios, TipoFiltroVendas::RankingProduto, posicoes,
+        [&] { return produtosNoPrograma(conn, filtro, ordem); },
+        [&] { return SqlRankingProdutos(filtro, ordem, posicoes); }, 10, [](QSqlQuery& q, LinhaRanking& l) {
             l.codigo = texto(q, 0);
             l.isbn = texto(q, 1);
             l.autor = texto(q, 2);
@@ -281,42 +308,21 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
             l.disp = q.value(7).toInt();
             l.qtde = q.value(8).toInt();
             l.vendas = Currency::fromDouble(q.value(9).toDouble());
-            r.linhas.push_back(l);
-        }
-        q.finish();
-    }
-    r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
-    r.fecha(r.linhas);
-    return r;
+        });
 }
 
 Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
 {
     const FiltroVendas filtro(TipoFiltroVendas::RankingEditora, criterios);
-    Ranking r;
-    LeituraVendas leitura(conn);
-    if (SomaItensNoPrograma(conn)) {
-        std::vector<Posicao> todas = editorasNoPrograma(conn, filtro, ordem);
-        fechaPosicoes(r, todas, posicoes);
-    } else {
-        const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
-        QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
-        while (q.next()) {
-            if (r.linhas.empty())
-                r.lePeriodo(q, 4);
-            LinhaRanking l;
-            l.posicao = int(r.linhas.size()) + 1;
+    return leRanking(
+        conn, filtro, criterios, TipoFiltroVendas::RankingEditoraOutros, posicoes,
+        [&] { return editorasNoPrograma(conn, filtro, ordem); },
+        [&] { return SqlRankingEditoras(filtro, ordem, posicoes); }, 4, [](QSqlQuery& q, LinhaRanking& l) {
             l.codigo = l.editora = texto(q, 0);
             l.nomeEditora = texto(q, 1);
             l.qtde = q.value(2).toInt();
             l.vendas = Currency::fromDouble(q.value(3).toDouble());
-            r.linhas.push_back(l);
-        }
-        q.finish();
-    }
-    r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
-    r.fecha(r.linhas);
-    return r;
+        });
 }
 
 } // namespace nvx::cash

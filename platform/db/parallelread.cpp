@@ -1,10 +1,10 @@
 #include "platform/db/parallelread.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/enginenative.h"
 
 #include <QSqlError>
-#include <QThread>
 #include <exception>
 #include <future>
 #include <latch>
@@ -76,7 +76,7 @@ const QByteArray kRepeatableRead = QByteArrayLiteral("BEGIN ISOLATION LEVEL REPE
 
 int parallelReadParts()
 {
-    return qBound(1, QThread::idealThreadCount(), 4);
+    return partesParalelas();
 }
 
 void readInParallel(Connection& base, int parts, const std::function<void(Connection&, int part)>& part)

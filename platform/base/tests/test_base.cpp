@@ -1,4 +1,5 @@
 #include "platform/base/currency.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/base/formats.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
@@ -7,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace nvx;
 
@@ -107,6 +110,23 @@ TEST(UmaLinha, LineBreaksBecomeOneBlank)
 }
 
 } // namespace
+
+// The slices cover the list once between them, fewer places than slices included.
+TEST(FaixasParalelas, EveryPlaceIsDoneOnceWhateverTheCountOfSlices)
+{
+    for (std::size_t n : {0u, 1u, 3u, 10u, 1001u})
+        for (int partes : {0, 1, 2, 4, 7}) {
+            std::vector<std::atomic<int>> vezes(n);
+            emFaixasParalelas(n, partes, [&](std::size_t de, std::size_t ate) {
+                for (std::size_t i = de; i < ate; ++i)
+                    ++vezes[i];
+            });
+            for (std::size_t i = 0; i < n; ++i)
+                EXPECT_EQ(vezes[i], 1) << "n " << n << " partes " << partes << " place " << i;
+        }
+    EXPECT_GE(partesParalelas(), 1);
+    EXPECT_LE(partesParalelas(), 4);
+}
 
 TEST(Windows1252, OneBytePerCharacterAndQuestionMarkForTheRest)
 {
