@@ -2,6 +2,7 @@
 #include "platform/base/currency.h"
 #include "platform/db/dberror.h"
 #include "platform/db/enginenative.h"
+#include "platform/db/readconnectionpool.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/sqlparams.h"
@@ -43,6 +44,7 @@ OpenConnections& openConnections()
 
 void closeAllAtExit()
 {
+    ReadConnectionPool::instance().closeAll();
     OpenConnections& all = openConnections();
     QList<Connection*> left;
     {
@@ -266,6 +268,8 @@ void Connection::close()
     // after Qt's database globals are gone.
     if (!added_)
         return;
+    // The read-only connections kept for this one's reads in parts close first.
+    ReadConnectionPool::instance().forget(*this);
     checkpointer_.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);

@@ -3,11 +3,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/enginenative.h"
+#include "platform/db/readconnectionpool.h"
 
 #include <QSqlError>
 #include <exception>
 #include <future>
 #include <latch>
+#include <memory>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <thread>
@@ -72,6 +74,30 @@ bool plainSnapshotName(const QByteArray& name)
 
 const QByteArray kRepeatableRead = QByteArrayLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
 
+// Ends a part's read transaction; true when the connection is left as a new one
+// would be (open, outside any transaction, nothing prepared), fit to be kept.
+bool endRead(Connection& c)
+{
+    if (!c.isOpen() || c.inTransaction())
+        return false;
+    try {
+        bool clean;
+        if (c.backend() == Backend::SQLite) {
+            sqliteRun(c, "ROLLBACK");
+            clean = sqlite3_get_autocommit(sqliteHandle(c)) != 0;
+        } else {
+            postgresRun(c, QByteArrayLiteral("ROLLBACK"));
+            pg_conn* h = postgresHandle(c);
+            clean = PQstatus(h) == CONNECTION_OK && PQtransactionStatus(h) == PQTRANS_IDLE;
+        }
+        // The next read may come after the tables changed.
+        c.flushPrepared();
+        return clean;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 int parallelReadParts()
@@ -97,6 +123,8 @@ void readInParallel(Connection& base, int parts, const std::function<void(Connec
     if (sqlite)
         params.readOnly = true;
     const Schema* schema = base.schema();
+    ReadConnectionPool& pool = ReadConnectionPool::instance();
+    pool.use(base, params);
     std::latch begun(parts);
     std::promise<QByteArray> snapshotPromise;
     std::shared_future<QByteArray> snapshot = snapshotPromise.get_future().share();
@@ -104,30 +132,50 @@ void readInParallel(Connection& base, int parts, const std::function<void(Connec
     std::vector<std::thread> threads;
     threads.reserve(size_t(parts));
 
+    // The part's read transaction, begun afresh on a new or a kept connection.
+    auto beginRead = [&](Connection& c, int i, const QByteArray& sharedSnapshot) {
+        c.setSchema(schema);
+        if (sqlite) {
+            // The read begins with the first page read, which the write lock held
+            // meanwhile keeps at the instant every part shares.
+            sqliteRun(c, "BEGIN; SELECT count(*) FROM sqlite_schema");
+        } else if (i == 0) {
+            postgresRun(c, kRepeatableRead);
+            snapshotPromise.set_value(postgresRun(c, QByteArrayLiteral("SELECT pg_export_snapshot()")));
+        } else {
+            postgresRun(c, kRepeatableRead);
+            postgresRun(c, QByteArrayLiteral("SET TRANSACTION SNAPSHOT '") + sharedSnapshot + '\'');
+        }
+    };
+
     auto worker = [&](int i) {
         bool arrived = false;
-        bool inTransaction = false;
-        Connection c;
+        bool failed = false;
+        std::unique_ptr<Connection> c;
         try {
             try {
-                c.open(params);
-                c.setSchema(schema);
-                if (sqlite) {
-                    // The read begins with the first page read, which the write lock
-                    // held meanwhile keeps at the instant every part shares.
-                    sqliteRun(c, "BEGIN; SELECT count(*) FROM sqlite_schema");
-                    inTransaction = true;
-                } else if (i == 0) {
-                    postgresRun(c, kRepeatableRead);
-                    inTransaction = true;
-                    snapshotPromise.set_value(postgresRun(c, QByteArrayLiteral("SELECT pg_export_snapshot()")));
-                } else {
-                    const QByteArray name = snapshot.get();
+                c = pool.take(params);
+                const bool kept = c != nullptr;
+                if (!kept) {
+                    c = std::make_unique<Connection>();
+                    c->open(params);
+                }
+                QByteArray name;
+                if (!sqlite && i > 0) {
+                    name = snapshot.get();
                     if (!plainSnapshotName(name))
                         throw DbError(DbError::Kind::Other, QStringLiteral("A leitura conjunta não obteve o instante dos dados."));
-                    postgresRun(c, kRepeatableRead);
-                    inTransaction = true;
-                    postgresRun(c, QByteArrayLiteral("SET TRANSACTION SNAPSHOT '") + name + '\'');
+                }
+                try {
+                    beginRead(*c, i, name);
+                } catch (...) {
+                    if (!kept)
+                        throw;
+                    // A kept connection the server dropped while it waited: a new
+                    // one takes its place.
+                    c = std::make_unique<Connection>();
+                    c->open(params);
+                    beginRead(*c, i, name);
                 }
             } catch (...) {
                 if (!sqlite && i == 0)
@@ -138,21 +186,17 @@ void readInParallel(Connection& base, int parts, const std::function<void(Connec
             // part's snapshot lives only while its transaction does.
             arrived = true;
             begun.arrive_and_wait();
-            part(c, i);
+            part(*c, i);
         } catch (...) {
             failures[size_t(i)] = std::current_exception();
+            failed = true;
             if (!arrived)
                 begun.count_down();
         }
-        if (inTransaction && c.isOpen()) {
-            try {
-                if (sqlite)
-                    sqliteRun(c, "ROLLBACK");
-                else
-                    postgresRun(c, QByteArrayLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-        }
+        // A connection whose part failed is closed (its transaction ends with it);
+        // one that read to the end is kept for the next read when it is clean.
+        if (c && !failed && endRead(*c))
+            pool.giveBack(params, std::move(c), parallelReadParts());
     };
 
     try {

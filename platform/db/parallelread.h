@@ -19,8 +19,13 @@ int parallelReadParts();
 // while the write lock is held (by `base`'s own transaction when it has one, else
 // taken for that moment, waiting as a write waits); on PostgreSQL they share the
 // first one's snapshot. What `base` changed in a transaction still open is not seen.
-// The connections know `base`'s schema and are closed before this returns. A part
-// only reads, and touches nothing of `base`. The first failure in part order
+// The connections know `base`'s schema. Those whose part ended cleanly are kept
+// open (at most parallelReadParts() for each database and set of parameters) for
+// the next such read, each beginning a fresh read transaction then, until `base`
+// and every other connection that read through them close, or the program ends; a
+// connection whose part failed is closed, and a kept one found broken is replaced.
+// A part only reads, and touches nothing of `base`; what it sets in its session
+// ends with its transaction. The first failure in part order
 // (opening a connection, taking the lock, or an exception of `part`) goes up on the
 // caller's thread after every part has ended. On an engine or database that cannot
 // be opened twice (ODBC, a SQLite database in memory), or for one part, the parts

@@ -1,14 +1,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/enginenative.h"
 #include "platform/db/parallelread.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/dbfixture.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -128,6 +131,116 @@ TEST_P(ParallelReadTest, AFailingPartGoesUpAndLeavesNothingHeld)
     std::atomic<int> runs{0};
     readInParallel(conn(), 2, [&](Connection& c, int) { runs += count(c) == 400; });
     EXPECT_EQ(runs, 2);
+}
+
+// Which connection a part reads on: the server session, or the file's handle.
+qlonglong sessionOf(Connection& c)
+{
+    if (c.backend() == Backend::PostgreSQL)
+        return c.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+    return qlonglong(reinterpret_cast<quintptr>(sqliteHandle(c)));
+}
+
+// Waits until none of the server sessions `pids` is left (they end a moment after
+// their client closes them).
+bool sessionsEnded(Connection& c, const std::set<qlonglong>& pids)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit) {
+        int left = 0;
+        for (qlonglong pid : pids)
+            left += c.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ?"), {pid}).toInt();
+        if (left == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// A second read goes through the connections the first one opened, and each part
+// sees the rows another workstation committed between the two; the kept
+// connections close when the caller's does (on SQLite the last one to close takes
+// the log back into the file and removes it).
+TEST_P(ParallelReadTest, ASecondReadReusesTheConnectionsAndSeesWhatWasCommittedMeanwhile)
+{
+    constexpr int parts = 4;
+    std::mutex m;
+    auto read = [&](std::multiset<qlonglong>& counts) {
+        std::set<qlonglong> sessions;
+        readInParallel(conn(), parts, [&](Connection& c, int) {
+            const qlonglong n = count(c);
+            const qlonglong s = sessionOf(c);
+            std::lock_guard<std::mutex> l(m);
+            counts.insert(n);
+            sessions.insert(s);
+        });
+        return sessions;
+    };
+    std::multiset<qlonglong> before, after;
+    const std::set<qlonglong> first = read(before);
+    EXPECT_EQ(before, (std::multiset<qlonglong>{400, 400, 400, 400}));
+    Connection other;
+    other.open(tempDb().params());
+    {
+        Transaction t(other);
+        other.exec(QStringLiteral("insert into PR (K, V) values (5000, 1), (5001, 2)"));
+        t.commit();
+    }
+    const std::set<qlonglong> second = read(after);
+    EXPECT_EQ(after, (std::multiset<qlonglong>{402, 402, 402, 402}));
+    EXPECT_EQ(first.size(), size_t(parts));
+    EXPECT_EQ(second, first);
+
+    const QString file = conn().params().file;
+    conn().close();
+    if (isPostgres()) {
+        EXPECT_TRUE(sessionsEnded(other, second));
+    } else {
+        other.close();
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    }
+}
+
+// A connection is kept only when its part ended cleanly: one whose part failed,
+// and one its part closed, are not given back, and one whose server session ended
+// while it was kept is replaced; the next read runs whole on sound connections.
+TEST_P(ParallelReadTest, AFailedOrBrokenConnectionIsNeverReused)
+{
+    constexpr int parts = 4;
+    std::mutex m;
+    std::vector<qlonglong> firstSessions(parts);
+    EXPECT_THROW(readInParallel(conn(), parts,
+                                [&](Connection& c, int part) {
+                                    const qlonglong s = sessionOf(c);
+                                    {
+                                        std::lock_guard<std::mutex> l(m);
+                                        firstSessions[size_t(part)] = s;
+                                    }
+                                    if (part == 1)
+                                        c.scalar(QStringLiteral("select nothing from NOSUCHTABLE"));
+                                    if (part == 0)
+                                        c.close();
+                                }),
+                 DbError);
+    if (isPostgres()) {
+        // Part 2's connection is kept; its session is ended from the server's side.
+        conn().scalar(QStringLiteral("select pg_terminate_backend(?, 10000)"), {firstSessions[2]});
+        ASSERT_TRUE(sessionsEnded(conn(), {firstSessions[2]}));
+    }
+    std::set<qlonglong> sessions;
+    std::atomic<int> whole{0};
+    readInParallel(conn(), parts, [&](Connection& c, int) {
+        whole += count(c) == 400;
+        const qlonglong s = sessionOf(c);
+        std::lock_guard<std::mutex> l(m);
+        sessions.insert(s);
+    });
+    EXPECT_EQ(whole, parts);
+    if (isPostgres()) {
+        EXPECT_EQ(sessions.count(firstSessions[1]), 0u);
+        EXPECT_EQ(sessions.count(firstSessions[2]), 0u);
+        EXPECT_EQ(sessions.count(firstSessions[3]), 1u);
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ParallelReadTest);
