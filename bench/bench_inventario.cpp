@@ -321,6 +321,12 @@ void mede(db::Backend backend)
                                 QStringLiteral("LIVRARIA"), hoje.toString(QStringLiteral("dd/MM/yy")));
     });
     const double depoisXlsx = picoMemoria();
+    // The session's first CSV opens the connections it reads in parts through; the
+    // median is of the three after it, which find them open.
+    QElapsedTimer primeiro;
+    primeiro.start();
+    GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv")));
+    const double csvPrimeiro = segundos(primeiro);
     const double csv = medianaDeTres(
         [&] { GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv"))); });
     const double depoisCsv = picoMemoria();
@@ -358,9 +364,10 @@ void mede(db::Backend backend)
                 "%.0f -> %.0f MiB\n",
                 motor, qlonglong(emMemoria), 1000 * xlsx, 1000 * xlsxSo, xlsx / std::max(xlsxSo, 1e-9),
                 xlsx <= 1.5 * xlsxSo ? "atingida" : "não atingida", antes, depoisXlsx);
-    std::printf("%s CSV: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória %.0f MiB\n", motor,
-                1000 * csv, 1000 * csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida",
-                depoisCsv);
+    std::printf("%s CSV: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); o primeiro da sessão %.0f ms (%.2fx); "
+                "pico de memória %.0f MiB\n",
+                motor, 1000 * csv, 1000 * csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida",
+                1000 * csvPrimeiro, csvPrimeiro / std::max(csvSo, 1e-9), depoisCsv);
     std::printf("%s CSV lido inteiro por uma conexão: %.0f ms (%.2fx); em %d partes dos limites exatos: %.0f ms (%.2fx); "
                 "pico de memória %.0f MiB; arquivos iguais ao do escritor sozinho: %s\n",
                 motor, 1000 * csvInteiro, csvInteiro / std::max(csvSo, 1e-9), partesCsv, 1000 * csvExato,
