@@ -14,10 +14,16 @@ db::TableDef& saldosDoPeriodo(db::Schema& schema, const char* tabela)
     // plain texts, in the case-insensitive codes' own order, which its walk through
     // this index checks at each row far cheaper.
     const QString chave = QString::fromLatin1(tabela) + QStringLiteral("_CHAVE_TEXTO");
+    // The own-stock CSV lists the rows of SDANT 1 or more, a fraction of the branch's:
+    // read in ranges, it walks them alone, in the same order, through this one.
+    const QString listadas = QString::fromLatin1(tabela) + QStringLiteral("_LISTADAS");
     return schema.table(tabela)
         .extra(db::Backend::PostgreSQL, chave,
                {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((lower(FILIAL::text)), (lower(NBOOK::text)))")
                     .arg(chave, QLatin1String(tabela))})
+        .extra(db::Backend::PostgreSQL, listadas,
+               {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((lower(FILIAL::text)), (lower(NBOOK::text))) WHERE SDANT >= 1")
+                    .arg(listadas, QLatin1String(tabela))})
         .text("FILIAL", 3)
         .text("NBOOK", 6)
         .integer("COMPRA")

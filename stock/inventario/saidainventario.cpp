@@ -139,7 +139,10 @@ ConsultaSaida consultaSaida(const db::Connection& conexao, const FonteInventario
     // fewer and would rather read the whole table and sort it before the first row: it
     // filters the branch's rows as they come from the index instead (the inner
     // statement is kept whole by its offset, and its order carries out).
-    const bool porFora = !condicao.isEmpty() && conexao.backend() == db::Backend::PostgreSQL;
+    // Read in ranges, the own-stock listing walks the index of its rows alone
+    // (<table>_LISTADAS), which holds them in the same order.
+    const bool porFora = !condicao.isEmpty() && conexao.backend() == db::Backend::PostgreSQL
+                         && !(chaveTexto && *listagem == Tipo::Contabil);
     if (!condicao.isEmpty() && !porFora)
         onde << condicao;
     c.sql = QStringLiteral("select %1%2 from %3")
