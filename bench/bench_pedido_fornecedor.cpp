@@ -111,18 +111,35 @@ std::unique_ptr<Fornecedor> abreFornecedor(benchmark::State& state, db::Backend 
     return f;
 }
 
+// The body of the bulk check: the order's barcodes as a JSON array.
+QByteArray codigosBench()
+{
+    QByteArray codigos = "[";
+    for (int i = 0; i < Itens; ++i)
+        codigos += (i ? ",\"" : "\"") + isbnBench(i).toLatin1() + "\"";
+    return codigos + "]";
+}
+
+// An order document of the size the send posts, and the headers of the service.
+QByteArray documentoBench()
+{
+    return QByteArray(4000 + Itens * 100, 'x');
+}
+
+const net::HttpsClient::Cabecalhos& cabecalhosBench()
+{
+    static const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    return h;
+}
+
 void BM_RequisicoesSozinhas(benchmark::State& state, db::Backend backend)
 {
     QTemporaryDir pasta;
     auto f = abreFornecedor(state, backend, pasta);
     if (!f)
         return;
-    QByteArray codigos = "[";
-    for (int i = 0; i < Itens; ++i)
-        codigos += (i ? ",\"" : "\"") + isbnBench(i).toLatin1() + "\"";
-    codigos += "]";
-    const QByteArray documento(4000 + Itens * 100, 'x');
-    const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    const QByteArray codigos = codigosBench(), documento = documentoBench();
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
     requisicoes[nvx::bench::motor(backend)] = nvx::bench::mede(state, [] {}, [&] {
         net::HttpsClient cliente;
         net::RespostaHttp r;
@@ -143,12 +160,8 @@ void requisicoesDoEnvio(benchmark::State& state, db::Backend backend, bool reusa
     auto f = abreFornecedor(state, backend, pasta);
     if (!f)
         return;
-    QByteArray codigos = "[";
-    for (int i = 0; i < Itens; ++i)
-        codigos += (i ? ",\"" : "\"") + isbnBench(i).toLatin1() + "\"";
-    codigos += "]";
-    const QByteArray documento(4000 + Itens * 100, 'x');
-    const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    const QByteArray codigos = codigosBench(), documento = documentoBench();
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
     int conexoes = 0;
     const double media = nvx::bench::mede(state, [] {}, [&] {
         auto cliente = std::make_unique<net::HttpsClient>();
@@ -252,14 +265,8 @@ void BM_ChecagemEstoque(benchmark::State& state, db::Backend backend)
         return;
     nvx::testing::ScopedUi ui;
     exchange::TFrmSincAPI api;
-    QStringList lista;
-    QByteArray codigos = "[";
-    for (int i = 0; i < Itens; ++i) {
-        lista << QLatin1Char('"') + isbnBench(i) + QLatin1Char('"');
-        codigos += (i ? "," : "") + lista.last().toLatin1();
-    }
-    codigos += "]";
-    const QString juntos = lista.join(QLatin1Char(','));
+    const QByteArray codigos = codigosBench();
+    const QString juntos = QString::fromLatin1(codigos.mid(1, codigos.size() - 2));
     if (!core::DM->FFExt.locate(QStringLiteral("CODIGO"), QStringLiteral("000200")) || !api.AtivarBDExt(QStringLiteral("Catavento"))) {
         state.SkipWithError("supplier row not found");
         return;
@@ -269,7 +276,7 @@ void BM_ChecagemEstoque(benchmark::State& state, db::Backend backend)
     });
     net::HttpsClient cliente;
     net::RespostaHttp r;
-    const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
     cliente.requisita("POST", f->base + QStringLiteral("/BDIApi/Produto/SituacaoVarios"), h, codigos, r);
     constexpr int vezes = 5;
     const auto t0 = std::chrono::steady_clock::now();
