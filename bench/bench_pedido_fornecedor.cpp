@@ -4,10 +4,15 @@
 // delay, beside the two bare requests (bulk check and order save) made by the HTTPS
 // client alone (goal: within 1.5 times plus the local writes, and under 2 s,
 // "x_requisicoes"); and the "Texto Fixo" file of a 5,000-item order beside writing
-// the same bytes with QFile alone (goal: within 2 times, "x_qfile"; its conversion
+// the same bytes with QFile alone (goal: within 2 times, "x_qfile"; its composition
 // and save alone "x_qfile_escrita"). The send asks the supplier's discount of each
 // item with a request of its own: the service answers one barcode a request, and
-// every request waits for its answer on the window's thread.
+// every request waits for its answer on the window's thread. Where the send's time
+// goes: every request it makes (check, 300 discounts, order) made bare over one
+// kept-alive connection ("BM_RequisicoesDoEnvio") and with a new connection and TLS
+// handshake each ("BM_RequisicoesSemReuso"); the send's counters give the
+// connections it opened ("conexoes") and what is left beside its bare requests, the
+// local reads and writes ("ms_locais").
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "exchange/tfrmsincapi.h"
@@ -35,6 +40,7 @@ constexpr int ItensArquivo = 5000;
 
 nvx::bench::BaseBench bases[2];
 double requisicoes[2] = {0, 0};
+double requisicoesEnvio[2] = {0, 0};
 double qfile = 0;
 
 QString nbookBench(int i)
@@ -105,18 +111,35 @@ std::unique_ptr<Fornecedor> abreFornecedor(benchmark::State& state, db::Backend 
     return f;
 }
 
+// The body of the bulk check: the order's barcodes as a JSON array.
+QByteArray codigosBench()
+{
+    QByteArray codigos = "[";
+    for (int i = 0; i < Itens; ++i)
+        codigos += (i ? ",\"" : "\"") + isbnBench(i).toLatin1() + "\"";
+    return codigos + "]";
+}
+
+// An order document of the size the send posts, and the headers of the service.
+QByteArray documentoBench()
+{
+    return QByteArray(4000 + Itens * 100, 'x');
+}
+
+const net::HttpsClient::Cabecalhos& cabecalhosBench()
+{
+    static const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    return h;
+}
+
 void BM_RequisicoesSozinhas(benchmark::State& state, db::Backend backend)
 {
     QTemporaryDir pasta;
     auto f = abreFornecedor(state, backend, pasta);
     if (!f)
         return;
-    QByteArray codigos = "[";
-    for (int i = 0; i < Itens; ++i)
-        codigos += (i ? ",\"" : "\"") + isbnBench(i).toLatin1() + "\"";
-    codigos += "]";
-    const QByteArray documento(4000 + Itens * 100, 'x');
-    const net::HttpsClient::Cabecalhos h{{"API_TOKEN", "tok-bench"}, {"Content-Type", "application/json"}};
+    const QByteArray codigos = codigosBench(), documento = documentoBench();
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
     requisicoes[nvx::bench::motor(backend)] = nvx::bench::mede(state, [] {}, [&] {
         net::HttpsClient cliente;
         net::RespostaHttp r;
@@ -126,6 +149,55 @@ void BM_RequisicoesSozinhas(benchmark::State& state, db::Backend backend)
             return QStringLiteral("order save failed");
         return QString();
     });
+}
+
+// Every request of one send, bare: the bulk check, one discount a barcode and the
+// order, over one client (one kept-alive connection) or a new client (connection and
+// TLS handshake) for each.
+void requisicoesDoEnvio(benchmark::State& state, db::Backend backend, bool reusa)
+{
+    QTemporaryDir pasta;
+    auto f = abreFornecedor(state, backend, pasta);
+    if (!f)
+        return;
+    const QByteArray codigos = codigosBench(), documento = documentoBench();
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
+    int conexoes = 0;
+    const double media = nvx::bench::mede(state, [] {}, [&] {
+        auto cliente = std::make_unique<net::HttpsClient>();
+        net::RespostaHttp r;
+        auto pede = [&](const QByteArray& metodo, const QString& caminho, const QByteArray& corpo) {
+            if (!reusa) {
+                conexoes += cliente->conexoesAbertas();
+                cliente = std::make_unique<net::HttpsClient>();
+            }
+            return cliente->requisita(metodo, f->base + caminho, h, corpo, r) && r.status == 200;
+        };
+        if (!pede("POST", QStringLiteral("/BDIApi/Produto/SituacaoVarios"), codigos))
+            return QStringLiteral("bulk check failed");
+        for (int i = 0; i < Itens; ++i)
+            if (!pede("GET", QStringLiteral("/BDIApi/Desconto/Para?codigo=") + isbnBench(i), QByteArray()))
+                return QStringLiteral("discount failed");
+        if (!pede("POST", QStringLiteral("/BDIApi/Pedido/Salvar"), documento))
+            return QStringLiteral("order save failed");
+        conexoes += cliente->conexoesAbertas();
+        return QString();
+    });
+    if (reusa)
+        requisicoesEnvio[nvx::bench::motor(backend)] = media;
+    state.counters["requisicoes"] = Itens + 2;
+    state.counters["conexoes"] = double(conexoes) / double(state.iterations());
+    nvx::bench::razao(state, "x_requisicoes", media, requisicoes[nvx::bench::motor(backend)]);
+}
+
+void BM_RequisicoesDoEnvio(benchmark::State& state, db::Backend backend)
+{
+    requisicoesDoEnvio(state, backend, true);
+}
+
+void BM_RequisicoesSemReuso(benchmark::State& state, db::Backend backend)
+{
+    requisicoesDoEnvio(state, backend, false);
 }
 
 void BM_PedidoCatavento(benchmark::State& state, db::Backend backend)
@@ -141,6 +213,7 @@ void BM_PedidoCatavento(benchmark::State& state, db::Backend backend)
     db::Connection& c = core::DM->connection();
     int nped = 1000;
     sales::TFrmPed tela;
+    const int conexoesAntes = api.ConexoesFFExt();
     const double media = nvx::bench::mede(
         state,
         [&] {
@@ -172,7 +245,46 @@ void BM_PedidoCatavento(benchmark::State& state, db::Backend backend)
         });
     exchange::FrmSincAPI = antes;
     state.counters["itens"] = Itens;
+    state.counters["conexoes"] = double(api.ConexoesFFExt() - conexoesAntes) / double(state.iterations());
     nvx::bench::razao(state, "x_requisicoes", media, requisicoes[nvx::bench::motor(backend)]);
+    // Beside every request the send makes, bare over one connection.
+    const double envio = requisicoesEnvio[nvx::bench::motor(backend)];
+    nvx::bench::razao(state, "x_requisicoes_envio", media, envio);
+    if (envio > 0)
+        state.counters["ms_locais"] = (media - envio) * 1000;
+}
+
+// The send's first step alone: the bulk stock check with the stock of each item
+// written here (ESTOQUE and LOG_FFEXT), beside its one request made bare on a warm
+// connection ("ms_requisicao"); "ms_locais" is what the writes add.
+void BM_ChecagemEstoque(benchmark::State& state, db::Backend backend)
+{
+    QTemporaryDir pasta;
+    auto f = abreFornecedor(state, backend, pasta);
+    if (!f)
+        return;
+    nvx::testing::ScopedUi ui;
+    exchange::TFrmSincAPI api;
+    const QByteArray codigos = codigosBench();
+    const QString juntos = QString::fromLatin1(codigos.mid(1, codigos.size() - 2));
+    if (!core::DM->FFExt.locate(QStringLiteral("CODIGO"), QStringLiteral("000200")) || !api.AtivarBDExt(QStringLiteral("Catavento"))) {
+        state.SkipWithError("supplier row not found");
+        return;
+    }
+    const double media = nvx::bench::mede(state, [] {}, [&] {
+        return api.Checar_Estoque_API(QStringLiteral("Catavento"), juntos) ? QString() : QStringLiteral("check failed");
+    });
+    net::HttpsClient cliente;
+    net::RespostaHttp r;
+    const net::HttpsClient::Cabecalhos& h = cabecalhosBench();
+    cliente.requisita("POST", f->base + QStringLiteral("/BDIApi/Produto/SituacaoVarios"), h, codigos, r);
+    constexpr int vezes = 5;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < vezes; ++i)
+        cliente.requisita("POST", f->base + QStringLiteral("/BDIApi/Produto/SituacaoVarios"), h, codigos, r);
+    const double requisicao = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / vezes;
+    state.counters["ms_requisicao"] = requisicao * 1000;
+    state.counters["ms_locais"] = (media - requisicao) * 1000;
 }
 
 mail::PedidoFF pedidoGrande()
@@ -191,7 +303,7 @@ mail::PedidoFF pedidoGrande()
 void BM_ArquivoQFile(benchmark::State& state, db::Backend)
 {
     QTemporaryDir pasta;
-    const QByteArray bytes = mail::BytesPedidoFF(mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), pedidoGrande()));
+    const QByteArray bytes = mail::BytesPedidoFF(QStringLiteral("Texto Fixo"), pedidoGrande());
     qfile = nvx::bench::mede(state, [] {}, [&] {
         QFile f(pasta.filePath(QStringLiteral("qfile.txt")));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
@@ -205,40 +317,49 @@ void BM_ArquivoTextoFixo(benchmark::State& state, db::Backend)
     QTemporaryDir pasta;
     const mail::PedidoFF p = pedidoGrande();
     const double media = nvx::bench::mede(state, [] {}, [&] {
-        mail::GravaArquivoPedidoFF(pasta.filePath(QStringLiteral("PED001004521.TXT")),
-                                   mail::BytesPedidoFF(mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), p)));
+        mail::GravaArquivoPedidoFF(pasta.filePath(QStringLiteral("PED001004521.TXT")), mail::BytesPedidoFF(QStringLiteral("Texto Fixo"), p));
         return QString();
     });
     state.counters["itens"] = ItensArquivo;
     nvx::bench::razao(state, "x_qfile", media, qfile);
-    // Where the time goes (each the mean of ten runs): composing the records,
-    // converting them to the file's bytes, and writing those whole.
+    // Where the time goes (each the mean of ten runs): composing the file's bytes,
+    // and writing those whole; beside them the records composed as texts and then
+    // converted, as the file was written before.
     constexpr int vezes = 10;
-    QStringList linhas;
     QByteArray bytes;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < vezes; ++i)
-        linhas = mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), p);
+        bytes = mail::BytesPedidoFF(QStringLiteral("Texto Fixo"), p);
     const auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < vezes; ++i)
-        bytes = mail::BytesPedidoFF(linhas);
-    const auto t2 = std::chrono::steady_clock::now();
-    for (int i = 0; i < vezes; ++i)
         mail::GravaArquivoPedidoFF(pasta.filePath(QStringLiteral("PED001004521.TXT")), bytes);
+    const auto t2 = std::chrono::steady_clock::now();
+    QByteArray emTexto;
+    for (int i = 0; i < vezes; ++i)
+        emTexto = mail::BytesPedidoFF(mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), p));
     const auto t3 = std::chrono::steady_clock::now();
-    state.counters["ms_registros"] = std::chrono::duration<double, std::milli>(t1 - t0).count() / vezes;
-    state.counters["ms_bytes"] = std::chrono::duration<double, std::milli>(t2 - t1).count() / vezes;
-    state.counters["ms_gravacao"] = std::chrono::duration<double, std::milli>(t3 - t2).count() / vezes;
-    // The file's write alone (conversion and save) beside QFile's write of the same bytes.
+    if (emTexto != bytes)
+        state.SkipWithError("the bytes composed directly differ from the records as texts");
+    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count() / vezes; };
+    state.counters["ms_composicao"] = ms(t0, t1);
+    state.counters["ms_gravacao"] = ms(t1, t2);
+    state.counters["ms_registros_texto"] = ms(t2, t3);
+    // The file's composition and save beside QFile's write of the same bytes.
     if (qfile > 0)
-        state.counters["x_qfile_escrita"] = std::chrono::duration<double>(t3 - t1).count() / vezes / qfile;
+        state.counters["x_qfile_escrita"] = ms(t0, t2) / 1000 / qfile;
     state.counters["bytes"] = double(bytes.size());
 }
 
 } // namespace
 
-NVX_BENCH_COMPARA(BM_RequisicoesSozinhas, BM_PedidoCatavento, SQLite, 5, 3);
-NVX_BENCH_COMPARA(BM_RequisicoesSozinhas, BM_PedidoCatavento, PostgreSQL, 5, 3);
+#define NVX_BENCH_ENVIO(motor)                                                                                        \
+    BENCHMARK_CAPTURE(BM_RequisicoesSozinhas, motor, db::Backend::motor)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_RequisicoesDoEnvio, motor, db::Backend::motor)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_RequisicoesSemReuso, motor, db::Backend::motor)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_ChecagemEstoque, motor, db::Backend::motor)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_PedidoCatavento, motor, db::Backend::motor)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond)
+NVX_BENCH_ENVIO(SQLite);
+NVX_BENCH_ENVIO(PostgreSQL);
 NVX_BENCH_COMPARA(BM_ArquivoQFile, BM_ArquivoTextoFixo, SQLite, 10, 10);
 
 int main(int argc, char** argv)

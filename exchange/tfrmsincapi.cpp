@@ -21,6 +21,11 @@ TFrmSincAPI::TFrmSincAPI() : Resposta(std::make_unique<net::RespostaHttp>()), cl
 
 TFrmSincAPI::~TFrmSincAPI() = default;
 
+int TFrmSincAPI::ConexoesFFExt() const
+{
+    return cliente_->conexoesAbertas();
+}
+
 QString TFrmSincAPI::MostrarEstFFExt(const QString& isbn)
 {
     core::Ampulheta ampulheta;

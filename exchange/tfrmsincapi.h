@@ -124,6 +124,9 @@ public:
     // The body of the last response as a JSON document; one that cannot be read is
     // empty (every value its default) and its reason goes to the trace.
     DocumentoJson leResposta() const;
+    // The connections (and TLS handshakes) the suppliers' requests have opened: the
+    // requests of one send share one while the supplier keeps it alive.
+    int ConexoesFFExt() const;
 
 private:
     bool requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo);

@@ -54,6 +54,11 @@ QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido);
 // character the code page lacks as "?") followed by CR LF, no signature.
 QByteArray BytesPedidoFF(const QStringList& linhas);
 
+// The same bytes composed straight into one buffer, without the records as texts
+// between (what the file is written from); raises ErroLeiautePedido as
+// LinhasPedidoFF does. Empty for a layout that writes no file.
+QByteArray BytesPedidoFF(const QString& leiaute, const PedidoFF& pedido);
+
 // Writes the bytes whole (ArquivoInteiro) in place of `caminho`; raises
 // std::runtime_error with a Portuguese message when it cannot.
 void GravaArquivoPedidoFF(const QString& caminho, const QByteArray& bytes);

@@ -136,8 +136,7 @@ bool TFrmEmail::Corpo_FornFil()
 
 void TFrmEmail::gravaPedFF(const QString& leiaute, const QString& caminho)
 {
-    const QStringList linhas = LinhasPedidoFF(leiaute, pedidoDoBuffer(MemoEmail->toPlainText(), vNPed));
-    GravaArquivoPedidoFF(caminho, BytesPedidoFF(linhas));
+    GravaArquivoPedidoFF(caminho, BytesPedidoFF(leiaute, pedidoDoBuffer(MemoEmail->toPlainText(), vNPed)));
     if (!Anexos.contains(caminho))
         Anexos << caminho;
 }
@@ -174,10 +173,10 @@ void TFrmEmail::PedFFLoyola()
 void TFrmEmail::PedFFPearson()
 {
     // The file is composed first, so that a refused order takes no number of the day.
-    const QStringList linhas = LinhasPedidoFF(QStringLiteral("Pearson"), pedidoDoBuffer(MemoEmail->toPlainText(), vNPed));
+    const QByteArray bytes = BytesPedidoFF(QStringLiteral("Pearson"), pedidoDoBuffer(MemoEmail->toPlainText(), vNPed));
     if (arqPearson_.isEmpty() || QFileInfo(arqPearson_).path() != QDir::cleanPath(ArqPedFF))
         arqPearson_ = ReservaArquivoPearson(ArqPedFF, dataServidorPedFF());
-    GravaArquivoPedidoFF(arqPearson_, BytesPedidoFF(linhas));
+    GravaArquivoPedidoFF(arqPearson_, bytes);
     if (!Anexos.contains(arqPearson_))
         Anexos << arqPearson_;
 }

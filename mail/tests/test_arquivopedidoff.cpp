@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace nvx;
 using namespace nvx::mail;
@@ -306,5 +307,135 @@ TEST(ArquivoPedidoFF, ArquivoSubstituidoEPearsonNumeradoNoDia)
         ADD_FAILURE() << "the 100th order of the day took a file";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u8("Os 99 arquivos de pedido Pearson do dia 05/03/2026")));
+    }
+}
+
+// The file's bytes composed in one buffer are those of the records as texts
+// converted line by line, or the same refusal, for every layout over orders that
+// stress the fields: accents and characters the code page lacks, a surrogate pair
+// cut by a field's width or split between two fields, names and titles past their
+// width, separators inside values, zero, negative and very large quantities, odd
+// order numbers, and an order larger than the buffer's first estimate.
+TEST(ArquivoPedidoFF, BytesCompostosComoOsRegistrosEmTexto)
+{
+    const QString emoji = QStringLiteral("\U0001F4DA");
+    const QChar alto = emoji[0], baixo = emoji[1];
+    struct Caso {
+        const char* nome;
+        int itens;
+        std::function<void(PedidoFF&)> muda;
+    };
+    const Caso casos[] = {
+        {"sem itens", 0, [](PedidoFF&) {}},
+        {"um item", 1, [](PedidoFF&) {}},
+        {"tres itens", 3, [](PedidoFF&) {}},
+        {"acentos e fora do codigo", 3,
+         [&](PedidoFF& p) {
+             p.razaoSocial = u8("Livraria Ação & Cia — Œuvre “Ñ” \u4e2d\u6587 ") + emoji;
+             p.usuario = u8("JOÃO€") + emoji;
+             p.contatoNome = u8("Conceição");
+             p.observacoes = {u8("Entregar às 9h… ") + emoji, u8("Ñandú")};
+             p.itens[0].titulo = u8("Memórias Póstumas de Brás Cubas \u20ac \u0153 \u4e2d");
+             p.itens[1].titulo = emoji + emoji + u8("é");
+         }},
+        {"titulos longos e pares cortados", 3,
+         [&](PedidoFF& p) {
+             p.razaoSocial = QString(39, QLatin1Char('R')) + emoji + QString(30, QLatin1Char('S'));
+             p.usuario = QString(9, QLatin1Char('U')) + emoji;
+             p.remetente = QString(99, QLatin1Char('e')) + emoji;
+             p.itens[0].titulo = QString(74, QLatin1Char('a')) + emoji + QStringLiteral("resto do titulo");
+             p.itens[1].titulo = QString(300, QLatin1Char('T'));
+             // A code ending in a high surrogate right before a title starting with
+             // the low one: the record converted whole reads them as one pair.
+             p.itens[2].isbn = QStringLiteral("978853590277") + alto;
+             p.itens[2].titulo = QString(baixo) + QStringLiteral("Titulo");
+         }},
+        {"surrogates sozinhos", 2,
+         [&](PedidoFF& p) {
+             p.usuario = QString(baixo) + QStringLiteral("X") + alto;
+             p.itens[0].titulo = QString(alto) + alto + baixo + QStringLiteral("a") + baixo;
+             p.itens[1].nped = QString(baixo) + QStringLiteral("1");
+             p.observacoes = {QString(alto), QString(baixo)};
+         }},
+        {"separadores nos valores", 3,
+         [](PedidoFF& p) {
+             p.razaoSocial = QStringLiteral("LIVRARIA;\r\nCIA");
+             p.usuario = QStringLiteral("A;B");
+             p.contatoTelefone = QStringLiteral("(21)\n2222;1111");
+             p.remetente = QStringLiteral("a;b@c\r\n");
+             p.itens[0].titulo = QStringLiteral("Contos;\r\nNovos");
+             p.itens[1].isbn = QStringLiteral("853;902775");
+             p.itens[1].nped = QStringLiteral(" 45;1 ");
+             p.observacoes.clear();
+             for (int i = 0; i < 20; ++i)
+                 p.observacoes << QStringLiteral(" linha;%1\r").arg(i);
+         }},
+        {"quantidades zero", 3,
+         [](PedidoFF& p) {
+             for (ItemPedidoFF& i : p.itens)
+                 i.qtde = 0;
+         }},
+        {"quantidades negativas", 3,
+         [](PedidoFF& p) {
+             p.itens[0].qtde = -5;
+             p.itens[1].qtde = -99999;
+         }},
+        {"quantidades no limite", 1, [](PedidoFF& p) { p.itens[0].qtde = 9999; }},
+        {"quantidades grandes", 2, [](PedidoFF& p) { p.itens[0].qtde = 999999; p.itens[1].qtde = 9999999999LL; }},
+        {"quantidades extremas", 2,
+         [](PedidoFF& p) {
+             p.itens[0].qtde = std::numeric_limits<qint64>::max();
+             p.itens[1].qtde = std::numeric_limits<qint64>::min();
+         }},
+        {"numeros de pedido", 3,
+         [](PedidoFF& p) {
+             p.vNPed = QStringLiteral(" -12 ");
+             p.itens[0].nped = QStringLiteral("  -45  ");
+             p.itens[1].nped = QString();
+             p.itens[2].nped = QStringLiteral("1234567");
+         }},
+        {"campos vazios", 2,
+         [](PedidoFF& p) {
+             p.cnpj.clear();
+             p.razaoSocial.clear();
+             p.usuario.clear();
+             p.contatoNome.clear();
+             p.contatoTelefone.clear();
+             p.remetente.clear();
+             p.observacoes.clear();
+             p.vNPed.clear();
+             p.itens[0].isbn.clear();
+             p.itens[0].titulo.clear();
+         }},
+        {"pedido alem da estimativa", 3,
+         [](PedidoFF& p) {
+             for (int i = 0; i < 200; ++i)
+                 p.itens << ItemPedidoFF{QStringLiteral("4521"), QStringLiteral("97885359%1").arg(10000 + i),
+                                         u8("Título longo número ") + QString(300, QLatin1Char('x')), i};
+         }},
+    };
+    QStringList leiautes = LeiautesArquivoPedido();
+    leiautes << QStringLiteral("HTML");
+    for (const Caso& c : casos) {
+        PedidoFF p = pedido(c.itens);
+        c.muda(p);
+        for (const QString& leiaute : leiautes) {
+            const std::string onde = std::string(c.nome) + " / " + leiaute.toStdString();
+            QByteArray texto, direto;
+            QString erroTexto, erroDireto;
+            try {
+                texto = BytesPedidoFF(LinhasPedidoFF(leiaute, p));
+            } catch (const ErroLeiautePedido& e) {
+                erroTexto = e.mensagem();
+            }
+            try {
+                direto = BytesPedidoFF(leiaute, p);
+            } catch (const ErroLeiautePedido& e) {
+                erroDireto = e.mensagem();
+            }
+            EXPECT_EQ(erroDireto, erroTexto) << onde;
+            EXPECT_EQ(direto, texto) << onde;
+            EXPECT_EQ(texto.isEmpty(), leiaute == QLatin1String("HTML") || !erroTexto.isEmpty()) << onde;
+        }
     }
 }

@@ -56,6 +56,12 @@ QByteArray toWindows1252(const QString& text)
     return out;
 }
 
+char* toWindows1252(QStringView text, char* out)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    return converte(p, p + text.size(), out);
+}
+
 QByteArray toWindows1252Lines(const QStringList& lines)
 {
     // Each line converted straight into the file's bytes, no joined text between.

@@ -2,6 +2,7 @@
 // Conversion of texts to and from the Windows-1252 code page that legacy files and printers speak.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 namespace nvx {
@@ -10,6 +11,11 @@ namespace nvx {
 // of 0x80..0x9F (euro, quotes, dashes, "Œ" ...) by the code page's table, and every
 // character the code page lacks as "?".
 QByteArray toWindows1252(const QString& text);
+
+// The same conversion written from `out` (at most text.size() bytes, one a character;
+// a surrogate pair is one "?"), for callers composing a file in one buffer; returns
+// the end of what was written.
+char* toWindows1252(QStringView text, char* out);
 
 // The lines as a text file of the code page holds them: each converted and ended by
 // CR LF (nothing for no line).

@@ -167,6 +167,9 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
         }
         CURLcode code = s.executa();
+        long novas = 0;
+        if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &novas) == CURLE_OK)
+            conexoes_ += int(novas);
         if (guardaCookies_) {
             curl_slist* lidos = nullptr;
             if (curl_easy_getinfo(h, CURLINFO_COOKIELIST, &lidos) == CURLE_OK) {

@@ -69,6 +69,9 @@ public:
     void setProxy(const QString& host, const QString& porta, const QString& usuario, const QString& senha);
     // Milliseconds the whole call may take (0: none); a call's own `tempoTotal` wins.
     void setPrazoMs(long ms) { prazoMs_ = ms; }
+    // The connections (each with its TLS handshake) this client has opened so far:
+    // calls to one host that keeps its connections alive share one.
+    int conexoesAbertas() const { return conexoes_; }
 
 private:
     std::function<void(const QString&)> rastreio_;
@@ -83,6 +86,7 @@ private:
     long tempoConexao_ = 0;
     bool guardaCookies_ = false;
     QList<QByteArray> cookies_;
+    int conexoes_ = 0;
 };
 
 } // namespace nvx::net

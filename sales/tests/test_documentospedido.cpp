@@ -1074,6 +1074,7 @@ TEST_P(FornecedorOnLineTest, CataventoComFaltaEnviaOQueTemEstoque)
     EXPECT_TRUE(doc.contains(R"("Itens":[{"Quantidade":2,"ValorUnitario":60,"Desconto":30,"CodigoDeBarras":"9788508100001"}]})"))
         << doc.toStdString();
     EXPECT_EQ(corpoDe(pedidos().first()), QByteArray(R"(["9788508100001","9788508100002"])"));
+    EXPECT_EQ(api_.ConexoesFFExt(), 1) << "the check, the discount and the order over one connection";
 
     // Sent again (from another workstation's screen): refused before any request.
     const int antes = pedidos().size();

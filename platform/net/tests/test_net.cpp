@@ -536,3 +536,31 @@ TEST_F(HttpsTest, CertificadoNaoConfiavelOuDeOutroHost)
         EXPECT_TRUE(erro.naConexao) << cert;
     }
 }
+
+// Calls of one client to a server that keeps its connections alive (the suppliers'
+// stand-in speaks HTTP/1.1) share one connection and one TLS handshake; a server that
+// closes after each answer (the plain stand-in speaks HTTP/1.0) costs one each.
+TEST_F(HttpsTest, ChamadasSeguidasUsamAMesmaConexao)
+{
+    QTemporaryDir pasta;
+    ServidorLocal fornecedores;
+    ASSERT_TRUE(fornecedores.inicia({QStringLiteral("fornecedores"), ServidorLocal::certificados(), pasta.path()}))
+        << fornecedores.erros().toStdString();
+    const QString base = QStringLiteral("https://127.0.0.1:") + QString::number(fornecedores.porta());
+    HttpsClient http;
+    RespostaHttp r;
+    ErroRede erro;
+    ASSERT_TRUE(http.get(base + QStringLiteral("/BDIApi/Desconto/Para?codigo=1"), {}, r, &erro)) << erro.completo().toStdString();
+    ASSERT_TRUE(http.requisita("POST", base + QStringLiteral("/BDIApi/Pedido/Salvar"), {}, "[]", r, &erro));
+    ASSERT_TRUE(http.get(base + QStringLiteral("/estoques?isbn13=2"), {}, r, &erro));
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(http.conexoesAbertas(), 1);
+    // The stand-in saw every request.
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("pedido-3.txt"))));
+
+    ASSERT_TRUE(inicia());
+    HttpsClient outro;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(outro.get(url(QStringLiteral("/ok")), {}, r, &erro)) << erro.completo().toStdString();
+    EXPECT_EQ(outro.conexoesAbertas(), 3);
+}
