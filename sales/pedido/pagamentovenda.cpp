@@ -378,4 +378,28 @@ std::optional<RecusaFormaVenda> RecusaFormaDaVenda(const QString& fpg, const QSt
     return std::nullopt;
 }
 
+QString RecusaFormasDoDocumento(const QString& tpnf)
+{
+    if ((tpnf != QLatin1String("NC") && tpnf != QLatin1String("CE")) || ValidaFormasPagtoNFe())
+        return QString();
+    return tpnf == QLatin1String("CE") ? QStringLiteral("Forma de Pagamento não configurada para SAT")
+                                       : QStringLiteral("Forma de Pagamento não configurada para NFCe");
+}
+
+PagamentoSemDialogo ConfirmaPagamentoSemDialogo(const QString& fpg, const QString& cliforn,
+                                                const QString& vendedorPedido, int parcelas, Currency venda,
+                                                Currency sinal, Currency st, const QDate& emissao)
+{
+    PagamentoSemDialogo r;
+    r.vendedor = VendedorDaVenda(vendedorPedido, cliforn);
+    const int n = std::max(parcelas, 1);
+    const Currency total = venda - sinal;
+    const PlanoPagamento plano = PlanejaPagamento(fpg, cliforn, n, total, st, emissao);
+    const PagamentoConfirmado c =
+        ConfirmaPagamento(plano, fpg, cliforn, r.vendedor, n, total, st, emissao, QString(), QString());
+    r.recusa = c.recusa;
+    r.troco = c.troco;
+    return r;
+}
+
 } // namespace nvx::sales

@@ -119,4 +119,20 @@ struct RecusaFormaVenda {
 std::optional<RecusaFormaVenda> RecusaFormaDaVenda(const QString& fpg, const QString& cliforn, int parcelas,
                                                    bool administrador);
 
+// An NFC-e ("NC") or SAT coupon ("CE") carries only the payment forms with an NF-e
+// payment-means code: the message when a row of the payment buffer has none.
+QString RecusaFormasDoDocumento(const QString& tpnf);
+
+// The payment of a sale saved without the finalisation dialog, as the dialog confirms
+// it without being shown: the salesperson chosen from `vendedorPedido`, the value to
+// pay laid out and confirmed; the rows are left in the payment buffer.
+struct PagamentoSemDialogo {
+    std::optional<RecusaPagamento> recusa;
+    QString vendedor;
+    Currency troco;
+};
+PagamentoSemDialogo ConfirmaPagamentoSemDialogo(const QString& fpg, const QString& cliforn,
+                                                const QString& vendedorPedido, int parcelas, Currency venda,
+                                                Currency sinal, Currency st, const QDate& emissao);
+
 } // namespace nvx::sales
