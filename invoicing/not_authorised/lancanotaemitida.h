@@ -31,8 +31,9 @@ enum class ResultadoNotaEmitida {
               // a purchase's payables): nothing done, for the screen's path
 };
 
-// Posts the note. The buffers are emptied afterwards as the order screen leaves them,
-// whatever the result but NaTela.
+// Posts the note. A refusal is told with the order screen's own message (and a
+// future-delivery question answered "Não" stops the note); the buffers are emptied
+// afterwards as the order screen leaves them, whatever the result but NaTela.
 ResultadoNotaEmitida LancaNotaEmitida(const NotaEmitidaParaLancar& nota);
 
 } // namespace nvx::invoicing

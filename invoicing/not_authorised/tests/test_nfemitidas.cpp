@@ -796,6 +796,35 @@ TEST_P(NFEmitidasTest, ArquivosLidosAdianteChegamNaOrdemCadaUmComSuaAssinatura)
     EXPECT_TRUE(parada.Proximo().assinaturaConfere);
 }
 
+// A sale to a customer with future deliveries not shipped asks whether to go on, as the
+// order screen does; "Não" posts nothing and leaves the note ready for another run.
+TEST_P(NFEmitidasTest, EntregaFuturaPendentePerguntaEParaSemConfirmacao)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 10)"));
+    const QString venda = QFileInfo(Emite(kVenda)).fileName();
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    CarregaEImporta(f, false);
+    const QString cliforn = Linha(venda, QStringLiteral("cliforn"));
+    exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, dtped, filial) values (7001, 'I', 'S', ?, 'C', ?,"
+                        " '001')"),
+         {cliforn, QDate::currentDate()});
+    exec(QStringLiteral("insert into movcli (nped, op, es, nbook, qtde, filial) values (7001, 'I', 'S', '000101', 1,"
+                        " '001')"));
+    ui.answer(ui::No);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_TRUE(ui.lastText().endsWith(QStringLiteral("\rEste cliente tem Vendas com Entrega Futura.\rContinuar a operação?.")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(Situacao(venda), TFrmNFEmitidas::Pronta);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped<>7001")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook='000101'")), 10);
+    ui.answer(ui::Yes);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_EQ(Situacao(venda), TFrmNFEmitidas::Feita);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped<>7001 and nf=?"), {kVenda}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook='000101'")), 8);
+}
+
 // The rows of the operation `nped` in `tabela`, one text per row ("COLUNA=valor" joined,
 // sorted), without the operation's number and the tables' own row numbers, and with
 // the note's number, key and issuing order and the times of day written as names, so
