@@ -6,8 +6,9 @@
 // - "Carregar" and "Analisar" from the clicks, beside the landed reader alone
 //   (LoadFromFile of each document, LerXML of each event) plus the item matching alone
 //   (RotImpXML of each document);
-// - "Importar" of the documents through the order screen, beside posting the same
-//   buffers with LancaOperacao alone.
+// - "Importar" of the documents, posted from the order buffers (with
+//   NVX_BENCH_EMITIDAS_TELA=1 each through the order screen, as before), beside posting
+//   the same buffers with LancaOperacao alone.
 // Goals: within 1.5 and 1.3 times their baselines; the window repainted at least every
 // 200 ms during the runs (the longest gap between two paints is printed).
 #include "bench/autoridadebench.h"
@@ -163,6 +164,8 @@ void Mede(db::Backend backend, Autoridade& a)
     nvx::testing::ScopedUi ui;
     sales::registraTelas();
     invoicing::TFrmNFEmitidas f;
+    if (qEnvironmentVariableIntValue("NVX_BENCH_EMITIDAS_TELA") == 1)
+        f.LancaNota = [](const invoicing::NotaEmitidaParaLancar&) { return invoicing::ResultadoNotaEmitida::NaTela; };
     f.FormShow();
     f.AnoMes->setText(AnoMes());
     QElapsedTimer t;

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "sales/camposnumericos.h"
 #include "sales/gradepagamentos.h"
+#include "sales/pedido/pagamentovenda.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/tfrmchecarec.h"
 
@@ -51,35 +52,12 @@ const QString ParcelaUnica = QStringLiteral("PARCELA ÚNICA");
 // Typed amounts that differ by this much or less count as equal.
 const Currency Tolerancia = Currency::fromDouble(0.001);
 
-// What the dialog reads of a payment form (FPG).
-struct FormaPagamento {
-    QString tipoPg, parc;
-    bool ctarec = false;
-    std::optional<int> prazo1, prazo2;
-};
+// What the dialog reads of a payment form.
+using FormaPagamento = FormaPagamentoVenda;
 
 FormaPagamento leForma(const QString& codigo)
 {
-    db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("select tipopg, parc, ctarec, prazo1, prazo2 from fpg where codigo=:c"));
-    q.setParam(QStringLiteral("c"), codigo);
-    q.open();
-    FormaPagamento f;
-    if (q.eof())
-        return f;
-    f.tipoPg = q[QStringLiteral("TIPOPG")].asString().trimmed();
-    f.parc = q[QStringLiteral("PARC")].asString().trimmed();
-    f.ctarec = q[QStringLiteral("CTAREC")].asBoolean();
-    if (!q[QStringLiteral("PRAZO1")].isNull())
-        f.prazo1 = q[QStringLiteral("PRAZO1")].asInteger();
-    if (!q[QStringLiteral("PRAZO2")].isNull())
-        f.prazo2 = q[QStringLiteral("PRAZO2")].asInteger();
-    return f;
-}
-
-bool aPrazo(const QString& tipo)
-{
-    return tipo == QLatin1String("BR") || tipo == QLatin1String("RR") || tipo == QLatin1String("DC");
+    return LeFormaPagamentoVenda(codigo);
 }
 
 Currency valorCampo(const QLineEdit* e)
@@ -327,34 +305,9 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
         for (vendedores.first(); !vendedores.eof(); vendedores.next())
             listaVendedor(vendedores[QStringLiteral("CODIGO")].asString(), vendedores[QStringLiteral("NOME")].asString());
     }
-    // The name of a salesperson of the table, active or not; null when there is none.
-    const auto nomeVendedor = [](const QString& codigo) -> std::optional<QString> {
-        if (codigo.trimmed().isEmpty())
-            return std::nullopt;
-        db::Query q(&DM->connection());
-        q.setSql(QStringLiteral("select nome from vendedor where codigo=:c"));
-        q.setParam(QStringLiteral("c"), codigo);
-        q.open();
-        if (q.eof())
-            return std::nullopt;
-        return q[QStringLiteral("NOME")].asString();
-    };
-    const auto ehVendedor = [&nomeVendedor](const QString& codigo) { return nomeVendedor(codigo).has_value(); };
-    db::Query cliente(&DM->connection());
-    cliente.setSql(QStringLiteral("select vendedor, condpg from cliforn where codigo=:c and tipo='C'"));
-    cliente.setParam(QStringLiteral("c"), vCliforn);
-    cliente.open();
-    const QString doCliente = cliente.eof() ? QString() : cliente[QStringLiteral("VENDEDOR")].asString().trimmed();
-    const QString condicao = cliente.eof() ? QString() : cliente[QStringLiteral("CONDPG")].asString().trimmed();
-    QString vendedor;
-    if (vVendedor != QLatin1String("Vendedor"))
-        vendedor = vVendedor.trimmed();
-    else if (ehVendedor(doCliente))
-        vendedor = doCliente;
-    else if (ehVendedor(core::principal().vUsuario))
-        vendedor = core::principal().vUsuario;
+    const QString vendedor = VendedorDaVenda(vVendedor, vCliforn);
     if (!vendedor.isEmpty() && EdtVendedor->findText(vendedor) < 0)
-        listaVendedor(vendedor, nomeVendedor(vendedor).value_or(QString()));
+        listaVendedor(vendedor, NomeDoVendedor(vendedor).value_or(QString()));
     {
         const QSignalBlocker semAviso(EdtVendedor);
         EdtVendedor->setCurrentText(vendedor);
@@ -382,90 +335,51 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     LblPg->setText(QStringLiteral("Forma Pgto: ") + QString::number(Parc) + QLatin1Char(' ') + Fpg);
 
     // The fields of the one-form page, which the checks of OK read on every page.
-    const FormaPagamento forma = leForma(Fpg);
-    QDate vencimento = DtEmissao;
-    const bool cheque = forma.tipoPg == QLatin1String("CH");
+    plano_ = PlanejaPagamento(Fpg, vCF, Parc, TotalNF, ST, DtEmissao);
+    const bool cheque = plano_.tipoPg == QLatin1String("CH");
     LblBanco->setVisible(cheque);
     EdtBanco->setVisible(cheque);
     LblCompl->setVisible(!cheque);
     EdtCompl->setVisible(!cheque);
     if (cheque) {
         LblNDocto->setText(u8("Num 1º Cheque:"));
-    } else if (forma.tipoPg == QLatin1String("CC")) {
+    } else if (plano_.tipoPg == QLatin1String("CC")) {
         LblNDocto->setText(u8("Num.Cartão:"));
-        DataCartao = DataCartaoDe(Fpg);
-        vencimento = Bib::ProximoDiaUtil(DataCartao);
-    } else if (Fpg == QLatin1String("BR")) {
-        vencimento = DtEmissao.addMonths(1);
+        DataCartao = plano_.dataCartao;
     }
-    EdtVencto->setDate(vencimento);
+    EdtVencto->setDate(plano_.vencimento);
     MostraDiasPg1();
-    const Currency semST = ST > Currency() ? TotalNF - ST : TotalNF;
-    MostraValor(EdtValor, (Parc == 1 ? TotalNF : ParcelaTruncada(semST, Parc)).toDouble(), 2);
+    MostraValor(EdtValor, plano_.valorParcela.toDouble(), 2);
 
     // The page of the form.
-    if (Fpg == QLatin1String("R$")) {
+    switch (plano_.pagina) {
+    case PlanoPagamento::Reais:
         PGC->setCurrentWidget(Reais);
         LblPg->setText(QStringLiteral("Forma Pgto: Reais"));
         MostraValor(VlReais, TotalNF.toDouble(), 2);
         VlReaisExit();
-    } else if (Fpg == QLatin1String("OU")) {
+        break;
+    case PlanoPagamento::Varias:
         PGC->setCurrentWidget(PgOutros);
         AnexaEventos(nullptr, [this](db::DataSet&) { AxPgtoBeforeEdit(); },
                      [this](db::DataSet&) { AxPgtoBeforePost(); }, [this](db::DataSet&) { AxPgtoAfterPost(); });
         SaldoOU = TotalNF;
         BtnExcluir->show();
-    } else if (forma.ctarec && GeraPelaCondicao(condicao)) {
+        break;
+    case PlanoPagamento::Condicao:
         // The rows come from the condition, the remainder on the first.
         PGC->setCurrentWidget(PgOutros);
         MostraRevisao();
-    } else {
+        break;
+    case PlanoPagamento::UmaForma:
         PGC->setCurrentWidget(pg1);
+        break;
     }
-}
-
-bool TFrmFat::GeraPelaCondicao(const QString& condicao)
-{
-    if (condicao.size() <= 1 || condicao.left(1) != QString::number(Parc))
-        return false;
-    std::vector<QDate> datas;
-    try {
-        for (int i = 1; i <= Parc; ++i)
-            datas.push_back(Bib::CalculaVencimento(condicao, Fpg, i, DtEmissao));
-    } catch (const std::invalid_argument&) {
-        // A condition with fewer day groups than its count: typed on the page instead.
-        return false;
-    }
-    const Currency semST = Currency::fromRaw((TotalNF - ST).raw() / Parc);
-    db::DataSet& pg = DM->AxPgto;
-    Currency soma;
-    for (int i = 1; i <= Parc; ++i) {
-        Currency valor = ParcelaTruncada(TotalNF, Parc);
-        if (ST > Currency())
-            valor = TruncaCentavos(i == 1 ? ST + semST : semST);
-        pg.append();
-        pg[QStringLiteral("TIPO")] = Fpg;
-        pg[QStringLiteral("DATA")] = QDateTime(datas[size_t(i - 1)], QTime(0, 0));
-        pg[QStringLiteral("DIAS")] = double(DtEmissao.daysTo(datas[size_t(i - 1)]));
-        pg[QStringLiteral("VALOR")] = valor;
-        pg.post();
-        soma += valor;
-    }
-    pg.first();
-    if (soma != TotalNF) {
-        pg.edit();
-        pg[QStringLiteral("VALOR")] = pg[QStringLiteral("VALOR")].asCurrency() + (TotalNF - soma);
-        pg.post();
-    }
-    return true;
 }
 
 QDate TFrmFat::DataCartaoDe(const QString& fpg) const
 {
-    const FormaPagamento forma = leForma(fpg);
-    if (forma.prazo1)
-        return DtEmissao.addDays(*forma.prazo1);
-    return DtEmissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
+    return DataCartaoDaForma(fpg, DtEmissao);
 }
 
 // The salesperson chosen is the positioned one of the shared list, with his rate;
@@ -565,13 +479,8 @@ void TFrmFat::BtnOKClick()
     // One form: the rows laid out, then confirmed or reviewed.
     if (PGC->currentWidget() == pg1) {
         const Currency valorParc = valorCampo(EdtValor);
-        if (valorParc <= Currency()) {
-            Recusa(QStringLiteral("O Valor não pode ser negativo ou zerado!"), EdtValor, false);
-            return;
-        }
-        const Currency comST = Parc > 1 ? valorParc + ST : valorParc;
-        if (TruncaCentavos(comST) > TruncaCentavos(TotalNF)) {
-            Recusa(QStringLiteral("Valor do pagamento maior do que o valor do pedido/nota. Corrija"), EdtValor, false);
+        if (const auto recusa = RecusaParcelaUmaForma(valorParc, ST, Parc, TotalNF)) {
+            Recusa(recusa->texto, EdtValor, recusa->atencao);
             return;
         }
         SoltaEventos();
@@ -608,36 +517,11 @@ void TFrmFat::BtnOKClick()
             pg.post();
         if (Fpg == QLatin1String("OU"))
             TotaisOutros();
-        Currency caixa, soma;
-        int linha = 0;
-        for (pg.first(); !pg.eof(); pg.next(), ++linha) {
-            const auto recusaLinha = [&](const QString& texto) {
-                Grid->setCurrentIndex(Grid->model()->index(linha, 0));
-                Recusa(texto, Grid, true);
-            };
-            if (pg[QStringLiteral("DATA")].asDate() < DtEmissao) {
-                recusaLinha(u8("Data de vencimento inferior a data do docto/emissão."));
-                return;
-            }
-            const QString tipo = pg[QStringLiteral("TIPO")].asString();
-            if (Consumidor() && aPrazo(tipo)) {
-                recusaLinha(u8("Não é possível vender a prazo para consumidor"));
-                return;
-            }
-            const Currency valor = pg[QStringLiteral("VALOR")].asCurrency();
-            if (tipo == QLatin1String("R$"))
-                caixa += valor;
-            if (pg[QStringLiteral("NDOCTO")].asString() != ParcelaUnica)
-                soma += valor;
-        }
-        pg.first();
-        if (vlTroco > Currency() && caixa <= vlTroco) {
-            Recusa(QStringLiteral("Valor do pagamento maior do que o valor do pedido/nota. Corrija"), Grid, false);
-            return;
-        }
-        // What is paid beyond the value to pay is the change given back.
-        if (!MesmoValor(soma - vlTroco, TotalNF)) {
-            Recusa(QStringLiteral("Valor do pagamento diferente do valor do pedido/nota. Corrija"), Grid, false);
+        Currency soma;
+        if (const auto recusa = RecusaLinhasPagamento(TotalNF, vlTroco, Consumidor(), DtEmissao, soma)) {
+            if (recusa->linha >= 0)
+                Grid->setCurrentIndex(Grid->model()->index(recusa->linha, 0));
+            Recusa(recusa->texto, Grid, recusa->atencao);
             return;
         }
         if (ChecaRecebimento(Fpg, soma))
@@ -647,19 +531,13 @@ void TFrmFat::BtnOKClick()
 
     // Cash.
     const Currency pago = valorCampo(VlReais);
-    if (TotalNF - pago > Tolerancia) {
-        Recusa(QStringLiteral("Valor inferior ao total do pedido em R$") + dinheiro(TotalNF - pago), VlReais, false);
+    SoltaEventos();
+    Currency troco;
+    if (const auto recusa = LancaPagamentoReais(pago, TotalNF, DtEmissao, troco)) {
+        Recusa(recusa->texto, VlReais, recusa->atencao);
         return;
     }
-    SoltaEventos();
-    EsvaziaPagamentos();
-    pg.append();
-    pg[QStringLiteral("TIPO")] = QStringLiteral("R$");
-    pg[QStringLiteral("DATA")] = QDateTime(DtEmissao, QTime(0, 0));
-    pg[QStringLiteral("DIAS")] = 0.0;
-    pg[QStringLiteral("VALOR")] = pago;
-    pg.post();
-    vlTroco = pago - TotalNF > Tolerancia ? pago - TotalNF : Currency();
+    vlTroco = troco;
     if (core::contexto().RotImpNFe || semDialogos_ || ChecaRecebimento(Fpg, TotalNF))
         setModalResult(ui::mrOk);
 }
@@ -673,91 +551,23 @@ void TFrmFat::MostraRevisao()
 Currency TFrmFat::IncluiParcelas(const QString& vFPG, const QString& NDocto, const QString& vCompl,
                                  const QDate& vDtVencto, Currency vValorParc, Currency vValor, int vParc)
 {
-    const FormaPagamento forma = leForma(vFPG);
-    const bool cheque = forma.tipoPg == QLatin1String("CH");
-    const bool cartao = forma.tipoPg == QLatin1String("CC");
-    const int n = std::max(vParc, 1);
-    db::DataSet& pg = DM->AxPgto;
-    if (!pg.active())
-        EsvaziaPagamentos();
-    pg.last();
-    const int primeira = pg.isEmpty() ? 1 : pg.recNo() + 1;
-    int cheque1 = 0;
-    const bool numerado = cheque && Bib::TentaConverteInteiro(NDocto.trimmed(), &cheque1);
-    Currency soma;
-    for (int i = 1; i <= n; ++i) {
-        QDate vencto = vDtVencto;
-        QString docto = NDocto;
-        Currency valor = vValorParc;
-        if (i == 1) {
-            if (n > 1 && ST > Currency())
-                valor += ST;
-        } else {
-            if (numerado)
-                docto = QStringLiteral("%1").arg(cheque1 + i - 1, NDocto.trimmed().size(), 10, QLatin1Char('0'));
-            if (cartao)
-                vencto = Bib::ProximoDiaUtil(DataCartao.addDays(qint64(i - 1) * forma.prazo2.value_or(30)));
-            else
-                vencto = vDtVencto.addMonths(i - 1);
-        }
-        pg.append();
-        pg[QStringLiteral("TIPO")] = vFPG;
-        pg[QStringLiteral("NDOCTO")] = docto;
-        pg[QStringLiteral("COMPL")] = vCompl;
-        pg[QStringLiteral("DATA")] = QDateTime(vencto, QTime(0, 0));
-        pg[QStringLiteral("DIAS")] = double(DtEmissao.daysTo(vencto));
-        pg[QStringLiteral("VALOR")] = valor;
-        pg.post();
-        soma += valor;
-    }
-    // The first of the rows just added takes the difference.
-    if (soma != vValor) {
-        pg.setRecNo(primeira);
-        pg.edit();
-        pg[QStringLiteral("VALOR")] = pg[QStringLiteral("VALOR")].asCurrency() + (vValor - soma);
-        pg.post();
-    }
-    pg.first();
-    return soma;
+    return IncluiParcelasVenda(vFPG, NDocto, vCompl, vDtVencto, vValorParc, vValor, vParc, ST, DataCartao, DtEmissao);
 }
 
 bool TFrmFat::ChecaRecebimento(const QString& fpg, Currency vTotal)
 {
     if (vTotal != TotalNF && !Troco(vTotal))
         return false;
-    if (aPrazo(fpg) || semDialogos_)
+    if (PagamentoAPrazo(fpg) || semDialogos_)
         return true;
     TFrmChecaRec confirma(fpg, this);
     return confirma.showModal() == ui::mrOk;
 }
 
-Currency TFrmFat::SomaReais()
-{
-    db::DataSet& pg = DM->AxPgto;
-    Currency soma;
-    if (!pg.active())
-        return soma;
-    const int atual = pg.recNo();
-    for (pg.first(); !pg.eof(); pg.next())
-        if (pg[QStringLiteral("TIPO")].asString() == QLatin1String("R$"))
-            soma += pg[QStringLiteral("VALOR")].asCurrency();
-    if (atual > 0)
-        pg.setRecNo(atual);
-    return soma;
-}
-
 bool TFrmFat::Troco(Currency pago)
 {
-    const Currency a = centavos(pago.toDouble());
-    const Currency b = centavos(TotalNF.toDouble());
-    if (a == b)
-        return true;
-    if (a < b) {
-        ui::showMessage(QStringLiteral("Valor inferior ao total do pedido em R$") + dinheiro(TotalNF - pago));
-        return false;
-    }
-    if (vlTroco > SomaReais()) {
-        ui::showMessage(QStringLiteral("O troco não pode ser maior que o valor em reais"));
+    if (const auto recusa = RecusaTroco(pago, TotalNF, vlTroco)) {
+        ui::showMessage(recusa->texto);
         return false;
     }
     return true;
@@ -771,10 +581,17 @@ bool TFrmFat::ConfirmaSemMostrar()
         ~Volta() { b = false; }
     } volta{semDialogos_};
     FormShow();
-    const bool revisao = PGC->currentWidget() == pg1 && Parc > 1;
-    BtnOKClick();
-    if (modalResult() != ui::mrOk && revisao && PGC->currentWidget() == PgOutros)
-        BtnOKClick();
+    // OK on what Configura laid out, and again on the review of several instalments.
+    const QString complemento = plano_.tipoPg == QLatin1String("CH") ? EdtBanco->text() : EdtCompl->text();
+    const PagamentoConfirmado r = ConfirmaPagamento(plano_, Fpg, vCF, EdtVendedor->currentText(), Parc, TotalNF, ST,
+                                                    DtEmissao, EdtNDocto->text(), complemento);
+    if (r.recusa) {
+        Recusa(r.recusa->texto, nullptr, r.recusa->atencao);
+    } else {
+        SoltaEventos();
+        vlTroco = r.troco;
+        setModalResult(ui::mrOk);
+    }
     FormClose();
     return modalResult() == ui::mrOk;
 }

@@ -2,6 +2,7 @@
 #include "core/forms/tfrmbase.h"
 #include "platform/base/currency.h"
 #include "platform/db/dataset.h"
+#include "sales/pedido/pagamentovenda.h"
 
 #include <QDate>
 
@@ -115,10 +116,6 @@ private:
     // The grid of PgOutros as the review of the instalments laid out: no entry line,
     // no rows inserted, each row's date from its days.
     void MostraRevisao();
-    // The rows laid out at once from the party's payment condition; false when the
-    // condition does not serve (the form creates no receivables, the condition is
-    // for another count or unreadable).
-    bool GeraPelaCondicao(const QString& condicao);
     // The first due date of a card form from the issue date.
     QDate DataCartaoDe(const QString& fpg) const;
     void MostraDiasPg1();
@@ -129,7 +126,6 @@ private:
                       db::DataSet::Handler beforePost, db::DataSet::Handler afterPost);
     void SoltaEventos();
     bool Consumidor() const;
-    Currency SomaReais();
     // A refusal: the message, the focus back on the field.
     void Recusa(const QString& texto, QWidget* campo, bool atencao);
 
@@ -138,6 +134,8 @@ private:
     };
     Eventos anteriores_;
     bool eventosAnexados_ = false;
+    // How Configura laid out the value to pay.
+    PlanoPagamento plano_;
     bool semDialogos_ = false;
     bool fechado_ = false;
 };

@@ -807,31 +807,8 @@ void TFrmPed::formClose()
 
 void TFrmPed::esvaziaBuffers()
 {
-    if (!DM)
-        return;
-    PassoDeLimpeza([] {
-        DM->AuxPed.setFiltered(false);
-        DM->AuxPed.enableControls();
-        DM->AuxPed.createDataSet();
-    });
-    PassoDeLimpeza([] {
-        if (DM->DI.active())
-            DM->DI.close();
-    });
-    for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->AxReserva, &DM->AxExame, &DM->Entrega})
-        PassoDeLimpeza([ds] { ds->close(); });
-    PassoDeLimpeza([] {
-        if (DM->DifPed.active() && DM->DifPed.editing())
-            DM->DifPed.cancel();
-    });
-    PassoDeLimpeza([] {
-        if (DM->AxPgto.active())
-            DM->AxPgto.close();
-    });
-    PassoDeLimpeza([] {
-        DM->FPG.setFiltered(false);
-        DM->AxReserva.setFiltered(false);
-    });
+    if (DM)
+        EsvaziaBuffersPedido();
 }
 
 void TFrmPed::AplicaPreset(const core::PresetTela& preset)

@@ -34,8 +34,6 @@ namespace {
 using core::DM;
 using namespace tela;
 
-const QString kAtencao = QStringLiteral("Atenção!!!");
-
 bool umaDe(const QString& op, const char* codigos)
 {
     return op.size() == 1 && QByteArray(codigos).contains(op.at(0).toLatin1());
@@ -65,30 +63,13 @@ QString enderecoDe(db::DataSet& ds, std::initializer_list<const char*> colunas)
 
 bool TFrmPed::recusaCliente(const QString& modo)
 {
-    db::DataSet& cf = DM->CF;
-    const QString nome = texto(cf, "NOME");
     const bool checar = modo == QLatin1String("CHECAR");
-    db::Connection& c = DM->connection();
     // 3.-4. Credit bureau and overdue instalments.
     if (RecusaRestricoesCliente(vCF, vOp, modo))
         return true;
     // 5. Future deliveries not shipped yet, in either mode.
-    if (umaDe(vOp, "2I") && !vendaCgr()) {
-        // The customer's items are counted only when it has such a sale at all: a plan
-        // the server made on tables it still took for empty walks every open item
-        // against every header, for each new order.
-        const bool temFutura =
-            c.scalar(QStringLiteral("select nped from ctr where cliforn=? and op='I' limit 1"), {vCF}).isValid();
-        const int futuras = !temFutura ? 0
-                                       : c.scalar(QStringLiteral("select count(*) from movcli m inner join ctr on"
-                                                                 " ctr.nped=m.nped where ctr.cliforn=? and ctr.op='I'"
-                                                                 " and m.baixa is null"),
-                                                  {vCF})
-                                             .toInt();
-        if (futuras > 0
-            && !pergunta(kAtencao, nome + QStringLiteral("\rEste cliente tem Vendas com Entrega Futura.\rContinuar a operação?.")))
-            return true;
-    }
+    if (RecusaEntregaFutura(vCF, vOp))
+        return true;
     // 6. Balances; the exam value before the list is reloaded.
     const SaldosCliente saldos = LeSaldosCliente(vCF);
     vSaldo_Aberto = saldos.aberto;
@@ -125,7 +106,6 @@ bool TFrmPed::SelecionaCli(const QString& modo)
     }
     // 2.
     Bib::AbreCliforn(QStringLiteral("C"), vCF);
-    db::DataSet& cf = DM->CF;
     if (vCF == kConsumidor)
         return true;
     if (recusaCliente(modo)) {
@@ -156,23 +136,20 @@ bool TFrmPed::SelecionaCli(const QString& modo)
     BtnNF->setEnabled(DM->Empr.active() && DM->Empr[QStringLiteral("NFE")].asBoolean() && !umaDe(vOp, "ROXP")
                       && exibe.documentoNFe);
     // 13. Payment defaults of a customer who buys on terms.
-    const QString condpg = texto(cf, "CONDPG");
-    if (umaDe(vOp, "2IL") && !condpg.isEmpty() && condpg != QLatin1String("0")) {
-        const QString fpg = texto(cf, "FPG").isEmpty() ? QStringLiteral("BR") : texto(cf, "FPG");
-        DBFpg->setCurrentText(fpg);
-        DBParc->setText(condpg.left(1));
+    const PadroesClienteVenda padroes = PadroesDoCliente(vOp, empr("ESTADO"));
+    if (padroes.fpg) {
+        DBFpg->setCurrentText(*padroes.fpg);
+        DBParc->setText(padroes.parcelas);
         vFPG = DBFpg->currentText();
         GravaCampoAuxCtr(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
-        GravaCampoAuxCtr(QStringLiteral("PARC"), condpg.left(1), QStringLiteral("I"));
-        vParc = condpg.left(1).toInt();
+        GravaCampoAuxCtr(QStringLiteral("PARC"), padroes.parcelas, QStringLiteral("I"));
+        vParc = padroes.parcelas.toInt();
     }
     // 14. Carrier and freight payer.
-    if (vOp != QLatin1String("T")) {
-        if (!texto(cf, "TRANSP").isEmpty())
-            GravaCampoAuxCtr(QStringLiteral("TRANSP"), texto(cf, "TRANSP"), QStringLiteral("T"));
-        if (!texto(cf, "FRETECTA").isEmpty())
-            GravaCampoAuxCtr(QStringLiteral("FRETECTA"), texto(cf, "FRETECTA"), QStringLiteral("T"));
-    }
+    if (!padroes.transp.isEmpty())
+        GravaCampoAuxCtr(QStringLiteral("TRANSP"), padroes.transp, QStringLiteral("T"));
+    if (!padroes.freteCta.isEmpty())
+        GravaCampoAuxCtr(QStringLiteral("FRETECTA"), padroes.freteCta, QStringLiteral("T"));
     // 15. The last sale.
     if (const auto ultima = UltimaVendaCliente(vCF, {QStringLiteral("2"), QStringLiteral("I"), QStringLiteral("L")})) {
         DtUltVd->setText(formatShortDate(ultima->data));
@@ -183,10 +160,9 @@ bool TFrmPed::SelecionaCli(const QString& modo)
     // 16. The customer's own discounts by publisher and by product.
     AbreDescontosCliente(vCF);
     // 17. Tax position.
-    vUF = texto(cf, "ESTADO").isEmpty() ? empr("ESTADO") : texto(cf, "ESTADO");
-    vFJ = texto(cf, "FJ").isEmpty() ? QStringLiteral("F") : texto(cf, "FJ");
-    const QString ie = texto(cf, "INSCR");
-    Contribuinte = vFJ == QLatin1String("J") && !ie.isEmpty() && ie != QLatin1String("ISENTO");
+    vUF = padroes.uf;
+    vFJ = padroes.fj;
+    Contribuinte = padroes.contribuinte;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/lancamento.h"
+#include "sales/pedido/pagamentovenda.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/pedidoenviado.h"
 #include "sales/pedido/regrasvenda.h"
@@ -213,22 +214,12 @@ bool TFrmPed::Faturamento()
         vFPG = DBFpg->currentText();
         GravaCampoAuxCtr(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
     }
-    // 2. No receivables for the consumer.
-    if (vCF == QLatin1String("000001")
-        && DM->connection().scalar(QStringLiteral("select ctarec from fpg where codigo=?"), {vFPG}).toBool()) {
-        ui::error(QStringLiteral("Não é possível vender a prazo para CONSUMIDOR"));
-        DBFpg->setFocus();
-        return false;
-    }
-    // 3. The company's instalment limit, for everyone but administrators and the
-    // customers with a standard discount.
+    // 2.-3. No receivables for the consumer; the company's instalment limit, for
+    // everyone but administrators and the customers with a standard discount.
     const int parcelas = DBParc->text().trimmed().toInt();
-    const int parcMax = empr("PARCMAX").toInt();
-    const bool semDesconto = vCF == QLatin1String("000001") || !DM->CF.active() || DM->CF.isEmpty()
-                             || DM->CF[QStringLiteral("DESCN")].asFloat() == 0;
-    if (parcMax > 0 && !UsuarioAdministrador() && semDesconto && parcelas > parcMax) {
-        ui::error(QStringLiteral("Parcelamento acima do permitido"));
-        DBParc->setFocus();
+    if (const auto recusa = RecusaFormaDaVenda(vFPG, vCF, parcelas, UsuarioAdministrador())) {
+        ui::error(recusa->texto);
+        (recusa->naParcela ? static_cast<QWidget*>(DBParc) : DBFpg)->setFocus();
         return false;
     }
     // 4. The sale finalisation dialog; confirmed without being shown for the import of

@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/creditos.h"
+#include "sales/pedido/pagamentovenda.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/rateio.h"
 #include "sales/pedido/utilpedidos.h"
@@ -36,23 +37,6 @@ bool recusa(const QString& caption, const QString& texto)
 {
     ui::ui().message(caption, texto, ui::Icon::Error);
     return false;
-}
-
-// The party's row in CF ("C", "F" or "X" by party kind), opened when CF stands elsewhere.
-void posicionaParte(const QString& tipoCF, const QString& cf)
-{
-    db::DataSet& ds = DM->CF;
-    if (ds.active() && !ds.isEmpty() && texto(ds, "CODIGO") == cf)
-        return;
-    const QString tipo = tipoCF == QLatin1String("FF")   ? QStringLiteral("F")
-                         : tipoCF == QLatin1String("FI") ? QStringLiteral("X")
-                                                         : QStringLiteral("C");
-    Bib::AbreCliforn(tipo, cf);
-}
-
-QString documentoParte(const QString& cf)
-{
-    return !cf.isEmpty() && temLinhas(DM->CF) && texto(DM->CF, "CODIGO") == cf ? texto(DM->CF, "CGC") : QString();
 }
 
 QString naturezaDaOperacao(const QString& op)
@@ -113,15 +97,12 @@ bool TFrmPed::ValidaPedido(const QString& acao)
     const bool emitir = acao == QLatin1String("EmitirNF");
     const bool gravarPedido = acao == QLatin1String("GravarPed");
     if (!vCF.isEmpty())
-        posicionaParte(c.vTipoCF, vCF);
-    // 1.
-    if (vTpNF == QLatin1String("NC") && !texto(ctr, "TRANSP").isEmpty()) {
-        ui::showMessage(u8("O NFC-e é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
-        return false;
-    }
-    // 2.
-    if (MesmoDocumento(documentoParte(vCF), empr("CGC")) && !OperacaoConsigoMesma(vOp)) {
-        ui::showMessage(u8("Não é possível fazer essa operação para si mesmo!"));
+        PosicionaParte(c.vTipoCF, vCF);
+    // 1.-2.
+    if (const QString recusa = RecusaDocumentoDoPedido(vOp, vTpNF, texto(ctr, "TRANSP"), DocumentoDaParte(vCF),
+                                                       empr("CGC"));
+        !recusa.isEmpty()) {
+        ui::showMessage(recusa);
         return false;
     }
     // 3. TemNegativo says why.
@@ -132,13 +113,11 @@ bool TFrmPed::ValidaPedido(const QString& acao)
         return false;
     // 5.
     if (vCF.isEmpty()) {
-        ui::showMessage(c.vTipoCF == QLatin1String("CL")   ? QStringLiteral("Selecione o cliente antes de continuar")
-                        : c.vTipoCF == QLatin1String("FF") ? QStringLiteral("Selecione o fornecedor antes de continuar")
-                                                           : QStringLiteral("Selecione a filial antes de continuar"));
+        ui::showMessage(MensagemSemParte(c.vTipoCF));
         return false;
     }
     // 6.
-    if (CodigoEm(vOp, "9A") && emitir && vCF != QLatin1String("DP") && !MesmaRaizCNPJ(documentoParte(vCF), empr("CGC")))
+    if (CodigoEm(vOp, "9A") && emitir && vCF != QLatin1String("DP") && !MesmaRaizCNPJ(DocumentoDaParte(vCF), empr("CGC")))
         return recusa(u8("Operação Inválida!"), u8("Transferências entre Filiais só podem ser efetuadas\r"
                                                   "quando Emitente e Destinatário tiverem mesma raiz de CNPJ"));
     // 7.
@@ -224,9 +203,8 @@ bool TFrmPed::ValidaPedido(const QString& acao)
 
 bool TFrmPed::ConferePagamentoVenda()
 {
-    if ((vTpNF == QLatin1String("NC") || vTpNF == QLatin1String("CE")) && !ValidaFormasPagtoNFe()) {
-        ui::showMessage(vTpNF == QLatin1String("CE") ? QStringLiteral("Forma de Pagamento não configurada para SAT")
-                                                     : QStringLiteral("Forma de Pagamento não configurada para NFCe"));
+    if (const QString recusa = RecusaFormasDoDocumento(vTpNF); !recusa.isEmpty()) {
+        ui::showMessage(recusa);
         return false;
     }
     const QString forma = DBFpg->currentText().trimmed();
@@ -276,7 +254,7 @@ bool TFrmPed::validaSAT()
     const core::ContextoOperacao& c = operacao_;
     db::DataSet& ctr = DM->AuxCtr;
     if (!vCF.isEmpty())
-        posicionaParte(c.vTipoCF, vCF);
+        PosicionaParte(c.vTipoCF, vCF);
     // 1.-3.
     if (!texto(ctr, "TRANSP").isEmpty()) {
         ui::showMessage(u8("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
@@ -286,7 +264,7 @@ bool TFrmPed::validaSAT()
         ui::showMessage(u8("Apenas operação de venda ao consumidor permitida"));
         return false;
     }
-    if (MesmoDocumento(documentoParte(vCF), empr("CGC"))) {
+    if (MesmoDocumento(DocumentoDaParte(vCF), empr("CGC"))) {
         ui::showMessage(u8("Não é possível fazer essa operação para si mesmo!"));
         return false;
     }

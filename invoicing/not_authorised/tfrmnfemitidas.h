@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
+#include "invoicing/not_authorised/lancanotaemitida.h"
 #include "invoicing/not_authorised/verificacaoadiante.h"
 #include "platform/db/query.h"
 
@@ -112,6 +113,10 @@ public:
 
     // The list of the work table, in NF order with a document before its events.
     db::Query NFE;
+
+    // What "Importar" posts each sale or return with, from the order buffers; a note
+    // it leaves to the order screen (NaTela) is saved through that screen, unseen.
+    std::function<ResultadoNotaEmitida(const NotaEmitidaParaLancar&)> LancaNota = LancaNotaEmitida;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -623,30 +623,60 @@ void TFrmNFEmitidas::ImportarNota()
     ctx.vNPED = 0;
     if (const QString nome = NomeDaOperacao(op); !nome.isEmpty())
         ctx.Op = nome;
-    // 3.
+    // 4. The header buffer; the salesperson from the party row DM->CF stands on now.
+    const QString vendedor = DM->CF.active() && !DM->CF.isEmpty() ? DM->CF[QStringLiteral("VENDEDOR")].asString().trimmed()
+                                                                  : QString();
+    const auto preencheCabecalho = [&] {
+        sales::IniciaAuxCtr();
+        sales::DefineAuxCtr(op, cliforn, tipo, vendedor);
+        sales::GravaCampoAuxCtr(QStringLiteral("UF"), NFE[QStringLiteral("UF")].asString().trimmed(), QStringLiteral("T"));
+        sales::GravaCampoAuxCtr(QStringLiteral("OBS"), FrmNFE->OBSXML, QStringLiteral("T"));
+        sales::DefineNFAuxCtr(NFE[QStringLiteral("NF")].asString(), tpnf, NFE[QStringLiteral("SERIE")].asString().trimmed(),
+                              QString());
+    };
+    // 7. The row is marked with the operation, in its transaction: a row another
+    // workstation imported meanwhile refuses the posting.
+    const auto marca = [arquivo] {
+        if (conexao().exec(QStringLiteral("update nfemitidas set prod_ok=?, nped=? where arqxml=? and prod_ok=?"),
+                           {int(Feita), core::contexto().vNPED, arquivo, int(Pronta)})
+            == 0)
+            throw sales::RecusaLancamento(QString(QStringLiteral("Nota já importada em outra estação: ") + arquivo).toStdString());
+    };
+    // 3.-6. Posted from the buffers as the order screen saves it.
+    preencheCabecalho();
+    NotaEmitidaParaLancar nota;
+    nota.op = op;
+    nota.cliforn = cliforn;
+    nota.tipo = tipo;
+    nota.tpnf = tpnf;
+    nota.nf = NFE[QStringLiteral("NF")].asString();
+    nota.chave = NFE[QStringLiteral("CHAVENFE")].asString().trimmed();
+    nota.uf = NFE[QStringLiteral("UF")].asString().trimmed();
+    nota.fj = NFE[QStringLiteral("FJ")].asString().trimmed();
+    nota.emissao = NFE[QStringLiteral("DTPED")].asDateTime().date();
+    nota.seguimento = marca;
+    const ResultadoNotaEmitida resultado = LancaNota(nota);
+    if (resultado == ResultadoNotaEmitida::Lancada)
+        EsqueceDocumentoEmUso();
+    if (resultado != ResultadoNotaEmitida::NaTela)
+        return;
+    // What only the order screen gathers (an export's embarkation, a purchase's
+    // payables): the note saved through it, unseen.
     std::unique_ptr<sales::TelaPedido> tela = sales::CriaTelaPedido(this);
     if (!tela)
         return;
     tela->vOrigemNF = QStringLiteral("XML");
     tela->SimplesNacional = Empresa().simples;
     tela->vTipoUtilizacao = QStringLiteral("Comercial");
-    // 4.
-    sales::IniciaAuxCtr();
-    const QString vendedor = DM->CF.active() && !DM->CF.isEmpty() ? DM->CF[QStringLiteral("VENDEDOR")].asString().trimmed()
-                                                                  : QString();
-    sales::DefineAuxCtr(op, cliforn, tipo, vendedor);
-    sales::GravaCampoAuxCtr(QStringLiteral("UF"), NFE[QStringLiteral("UF")].asString().trimmed(), QStringLiteral("T"));
-    sales::GravaCampoAuxCtr(QStringLiteral("OBS"), FrmNFE->OBSXML, QStringLiteral("T"));
-    sales::DefineNFAuxCtr(NFE[QStringLiteral("NF")].asString(), tpnf, NFE[QStringLiteral("SERIE")].asString().trimmed(),
-                          QString());
+    preencheCabecalho();
     // 5.
-    tela->vNF = NFE[QStringLiteral("NF")].asString();
-    tela->vChaveNFe = NFE[QStringLiteral("CHAVENFE")].asString().trimmed();
+    tela->vNF = nota.nf;
+    tela->vChaveNFe = nota.chave;
     tela->vTpNF = tpnf;
     tela->vSerie = NFE[QStringLiteral("SERIE")].asString().trimmed();
-    tela->vDtEmissao = NFE[QStringLiteral("DTPED")].asDateTime().date();
-    tela->vUF = NFE[QStringLiteral("UF")].asString().trimmed();
-    tela->vFJ = NFE[QStringLiteral("FJ")].asString().trimmed();
+    tela->vDtEmissao = nota.emissao;
+    tela->vUF = nota.uf;
+    tela->vFJ = nota.fj;
     tela->Contribuinte = NFE[QStringLiteral("CONTRIBUINTE")].asBoolean();
     if (op == QLatin1String("2"))
         if (auto* vendedorTela = qobject_cast<QLabel*>(tela->componente(QStringLiteral("LblVendedor"))))
@@ -674,14 +704,7 @@ void TFrmNFEmitidas::ImportarNota()
     tela->vCambio = Currency::fromUnits(1);
     tela->vMoeda = QStringLiteral("R$");
     tela->vCF = cliforn;
-    // 7. The row is marked with the operation, in its transaction: a row another
-    // workstation imported meanwhile refuses the posting.
-    tela->seguimentoFaturado = [arquivo] {
-        if (conexao().exec(QStringLiteral("update nfemitidas set prod_ok=?, nped=? where arqxml=? and prod_ok=?"),
-                           {int(Feita), core::contexto().vNPED, arquivo, int(Pronta)})
-            == 0)
-            throw sales::RecusaLancamento(QString(QStringLiteral("Nota já importada em outra estação: ") + arquivo).toStdString());
-    };
+    tela->seguimentoFaturado = marca;
     // 6.
     if (tipo == QLatin1String("C"))
         tela->SelecionaCli(QStringLiteral("VISUALIZAR"));

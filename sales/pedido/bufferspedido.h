@@ -26,4 +26,9 @@ void PassoDeLimpeza(Passo&& passo)
     }
 }
 
+// The order buffers emptied as the order screen leaves them when it closes: the items,
+// the import declarations, stock, reservations, exam items, delivery addresses and
+// payments, the purchase difference in edition cancelled, the filters off.
+void EsvaziaBuffersPedido();
+
 } // namespace nvx::sales

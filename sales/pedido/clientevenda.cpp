@@ -1,6 +1,7 @@
 #include "sales/pedido/clientevenda.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_credito.h"
+#include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -92,6 +93,50 @@ ExibicaoCliente ExibeCliente(const SaldosCliente& saldos)
     e.documentoNFe = !campoCliente("CGC").isEmpty() || campoCliente("ESTADO") == QLatin1String("EX")
                      || DM->CF[QStringLiteral("ESTRANGEIRO")].asBoolean();
     return e;
+}
+
+bool RecusaEntregaFutura(const QString& cliforn, const QString& op)
+{
+    if ((op != QLatin1String("2") && op != QLatin1String("I")) || core::contexto().Op == QLatin1String("Venda Cgr"))
+        return false;
+    db::Connection& c = DM->connection();
+    // The customer's items are counted only when it has such a sale at all: a plan
+    // the server made on tables it still took for empty walks every open item
+    // against every header, for each new order.
+    const bool temFutura =
+        c.scalar(QStringLiteral("select nped from ctr where cliforn=? and op='I' limit 1"), {cliforn}).isValid();
+    const int futuras = !temFutura ? 0
+                                   : c.scalar(QStringLiteral("select count(*) from movcli m inner join ctr on"
+                                                             " ctr.nped=m.nped where ctr.cliforn=? and ctr.op='I'"
+                                                             " and m.baixa is null"),
+                                              {cliforn})
+                                         .toInt();
+    return futuras > 0
+           && ui::ui().message(QStringLiteral("Atenção!!!"),
+                               campoCliente("NOME")
+                                   + QStringLiteral("\rEste cliente tem Vendas com Entrega Futura.\rContinuar a operação?."),
+                               ui::Icon::Warning, ui::Yes | ui::No)
+                  != ui::Yes;
+}
+
+PadroesClienteVenda PadroesDoCliente(const QString& op, const QString& ufEmpresa)
+{
+    PadroesClienteVenda p;
+    const QString condpg = campoCliente("CONDPG");
+    if ((op == QLatin1String("2") || op == QLatin1String("I") || op == QLatin1String("L")) && !condpg.isEmpty()
+        && condpg != QLatin1String("0")) {
+        p.fpg = campoCliente("FPG").isEmpty() ? QStringLiteral("BR") : campoCliente("FPG");
+        p.parcelas = condpg.left(1);
+    }
+    if (op != QLatin1String("T")) {
+        p.transp = campoCliente("TRANSP");
+        p.freteCta = campoCliente("FRETECTA");
+    }
+    p.uf = campoCliente("ESTADO").isEmpty() ? ufEmpresa : campoCliente("ESTADO");
+    p.fj = campoCliente("FJ").isEmpty() ? QStringLiteral("F") : campoCliente("FJ");
+    const QString ie = campoCliente("INSCR");
+    p.contribuinte = p.fj == QLatin1String("J") && !ie.isEmpty() && ie != QLatin1String("ISENTO");
+    return p;
 }
 
 } // namespace nvx::sales

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/base/currency.h"
 #include <QString>
+#include <optional>
 
 // What the screens that take a customer for a sale check and show of it (the order
 // screen and the subscription screen), on the customer's row in DM->CF.
@@ -28,5 +29,21 @@ struct ExibicaoCliente {
     bool documentoNFe = false; // a CPF/CNPJ, abroad or foreign: an NF-e can name it
 };
 ExibicaoCliente ExibeCliente(const SaldosCliente& saldos);
+
+// For a sale (operations 2 and I, not "Venda Cgr") to a customer with future-delivery
+// items not shipped yet: asks whether to go on. True when the user stops.
+bool RecusaEntregaFutura(const QString& cliforn, const QString& op);
+
+// What an order takes from its customer's row in DM->CF: the payment defaults of one
+// who buys on terms (operations 2, I and L with a payment condition), the carrier and
+// freight payer (not for "T"), and the tax position.
+struct PadroesClienteVenda {
+    std::optional<QString> fpg; // the customer's form ("BR" when none), when he buys on terms
+    QString parcelas;           // the instalments of his condition, with `fpg`
+    QString transp, freteCta;   // empty: the order's are kept
+    QString uf, fj;             // the company's state and "F" when the row has none
+    bool contribuinte = false;  // a legal person with a state registration
+};
+PadroesClienteVenda PadroesDoCliente(const QString& op, const QString& ufEmpresa);
 
 } // namespace nvx::sales

@@ -1,4 +1,5 @@
 #include "sales/pedido/validacaopedido.h"
+#include "core/bib/bib_lookups.h"
 #include "core/bib/bib_textos.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
@@ -96,6 +97,45 @@ QString DiferencaTotaisNF(const TotaisNF& lancados, const TotaisNF& calculados, 
                    + formatMoney(calculado.toDouble(), 2);
     }
     return QString();
+}
+
+void PosicionaParte(const QString& tipoCF, const QString& cf)
+{
+    db::DataSet& ds = core::DM->CF;
+    const db::Field* codigo = ds.active() && !ds.isEmpty() ? ds.findField(QStringLiteral("CODIGO")) : nullptr;
+    if (codigo && codigo->asString().trimmed() == cf)
+        return;
+    const QString tipo = tipoCF == QLatin1String("FF")   ? QStringLiteral("F")
+                         : tipoCF == QLatin1String("FI") ? QStringLiteral("X")
+                                                         : QStringLiteral("C");
+    Bib::AbreCliforn(tipo, cf);
+}
+
+QString DocumentoDaParte(const QString& cf)
+{
+    db::DataSet& ds = core::DM->CF;
+    if (cf.isEmpty() || !ds.active() || ds.isEmpty())
+        return QString();
+    const db::Field* codigo = ds.findField(QStringLiteral("CODIGO"));
+    const db::Field* cgc = ds.findField(QStringLiteral("CGC"));
+    return codigo && codigo->asString().trimmed() == cf && cgc ? cgc->asString().trimmed() : QString();
+}
+
+QString RecusaDocumentoDoPedido(const QString& op, const QString& tpnf, const QString& transp,
+                                const QString& documentoParte, const QString& cgcEmpresa)
+{
+    if (tpnf == QLatin1String("NC") && !transp.isEmpty())
+        return QStringLiteral("O NFC-e é apenas para venda presencial. Para entrega, utilize a opção de NF-e.");
+    if (MesmoDocumento(documentoParte, cgcEmpresa) && !OperacaoConsigoMesma(op))
+        return QStringLiteral("Não é possível fazer essa operação para si mesmo!");
+    return QString();
+}
+
+QString MensagemSemParte(const QString& tipoCF)
+{
+    return tipoCF == QLatin1String("CL")   ? QStringLiteral("Selecione o cliente antes de continuar")
+           : tipoCF == QLatin1String("FF") ? QStringLiteral("Selecione o fornecedor antes de continuar")
+                                           : QStringLiteral("Selecione a filial antes de continuar");
 }
 
 } // namespace nvx::sales

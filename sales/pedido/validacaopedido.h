@@ -45,4 +45,19 @@ TotaisNF TotaisCalculadosNF();
 // 0, and the message shows both amounts.
 QString DiferencaTotaisNF(const TotaisNF& lancados, const TotaisNF& calculados, bool valeCompra);
 
+// The party `cf` of the order positioned in DM->CF, by the party kind of the operation
+// context ("CL" customer, "FF" supplier, "FI" branch), when it stands elsewhere.
+void PosicionaParte(const QString& tipoCF, const QString& cf);
+// The CNPJ/CPF of the party `cf` when DM->CF stands on it; empty otherwise.
+QString DocumentoDaParte(const QString& cf);
+
+// The first checks of an order before it is saved or issued, each with its message:
+// an NFC-e (`tpnf` "NC") is for a sale in person, not one with a carrier `transp`; the
+// company does not trade with itself (`documentoParte` against its CNPJ) but in the
+// operations it may. Empty when they pass.
+QString RecusaDocumentoDoPedido(const QString& op, const QString& tpnf, const QString& transp,
+                                const QString& documentoParte, const QString& cgcEmpresa);
+// The message of an order with no party, by the party kind.
+QString MensagemSemParte(const QString& tipoCF);
+
 } // namespace nvx::sales

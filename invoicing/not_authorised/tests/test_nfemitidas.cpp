@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 
 #include <csignal>
@@ -793,6 +794,145 @@ TEST_P(NFEmitidasTest, ArquivosLidosAdianteChegamNaOrdemCadaUmComSuaAssinatura)
     // Left after a few files: the reading stops without the rest being taken.
     VerificacaoAdiante parada(form_->NvNFe->SSL(), caminhos);
     EXPECT_TRUE(parada.Proximo().assinaturaConfere);
+}
+
+// A sale to a customer with future deliveries not shipped asks whether to go on, as the
+// order screen does; "Não" posts nothing and leaves the note ready for another run.
+TEST_P(NFEmitidasTest, EntregaFuturaPendentePerguntaEParaSemConfirmacao)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 10)"));
+    const QString venda = QFileInfo(Emite(kVenda)).fileName();
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    CarregaEImporta(f, false);
+    const QString cliforn = Linha(venda, QStringLiteral("cliforn"));
+    exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, dtped, filial) values (7001, 'I', 'S', ?, 'C', ?,"
+                        " '001')"),
+         {cliforn, QDate::currentDate()});
+    exec(QStringLiteral("insert into movcli (nped, op, es, nbook, qtde, filial) values (7001, 'I', 'S', '000101', 1,"
+                        " '001')"));
+    ui.answer(ui::No);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_TRUE(ui.lastText().endsWith(QStringLiteral("\rEste cliente tem Vendas com Entrega Futura.\rContinuar a operação?.")))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(Situacao(venda), TFrmNFEmitidas::Pronta);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped<>7001")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook='000101'")), 10);
+    ui.answer(ui::Yes);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_EQ(Situacao(venda), TFrmNFEmitidas::Feita);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped<>7001 and nf=?"), {kVenda}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook='000101'")), 8);
+}
+
+// The rows of the operation `nped` in `tabela`, one text per row ("COLUNA=valor" joined,
+// sorted), without the operation's number and the tables' own row numbers, and with
+// the note's number, key and issuing order and the times of day written as names, so
+// that two postings of one note compare.
+QStringList LinhasDaOperacao(db::Connection& c, const QString& tabela, int nped, int nf, const QString& chave)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select * from ") + tabela + QStringLiteral(" where nped=:n"));
+    q.setParam(QStringLiteral("n"), nped);
+    q.open();
+    const QRegularExpression numero(QStringLiteral("\\b") + QString::number(nf) + QStringLiteral("\\b"));
+    const QRegularExpression hora(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?"));
+    const QRegularExpression pedido(QStringLiteral("\\b") + QString::number(9000 + nf) + QStringLiteral("\\b"));
+    QStringList linhas;
+    for (; !q.eof(); q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const QString nome = q.field(i).name().toUpper();
+            if (nome == QLatin1String("NPED") || nome.startsWith(QLatin1String("NREG")))
+                continue;
+            QString v = q.field(i).asString().trimmed();
+            if (nome.contains(QLatin1String("DOC")) && v == QString::number(nped))
+                v = QStringLiteral("<nped>");
+            if (nome == QLatin1String("DESCRICAO"))
+                v.replace(QRegularExpression(QStringLiteral("\\b") + QString::number(nped) + QStringLiteral("\\b")),
+                          QStringLiteral("<nped>"));
+            v.replace(hora, QStringLiteral("<hora>"));
+            v.replace(chave, QStringLiteral("<chave>"));
+            v.replace(numero, QStringLiteral("<nf>"));
+            v.replace(pedido, QStringLiteral("<pedido>"));
+            campos << nome + QLatin1Char('=') + v;
+        }
+        linhas << campos.join(u'|');
+    }
+    linhas.sort();
+    return linhas;
+}
+
+// A note posted from the buffers, without the order screen, records what the order
+// screen saving it unseen recorded: header, items, invoice row, cash and receivables,
+// stock; for a cash sale, a sale in instalments from the customer's payment condition,
+// a card sale in instalments reviewed, and a payment form the table does not know.
+TEST_P(NFEmitidasTest, NotaLancadaSemATelaGravaOQueATelaGravava)
+{
+    sales::registraTelas();
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 100)"));
+    exec(QStringLiteral("insert into fpg (codigo, nome, tipopg, parc, ctarec, dc, ativo, prazo1, prazo2) values"
+                        " ('CX', 'CARTAO', 'CC', 'S', ?, 'C', ?, 30, 30)"),
+         {true, true});
+    const struct {
+        const char* caso;
+        QVariant fpg, condpg;
+        int pagamentos;
+    } casos[] = {
+        {"a vista", {}, {}, 1},
+        {"condicao do cliente", QStringLiteral("BR"), QStringLiteral("3 30 60 90"), 3},
+        {"cartao em parcelas", QStringLiteral("CX"), QStringLiteral("2"), 2},
+        {"forma desconhecida", QStringLiteral("QQ"), QStringLiteral("2"), 2},
+    };
+    int numero = 4001;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        for (const QString& a : QDir(Mes()).entryList({QStringLiteral("*.xml")}, QDir::Files))
+            QFile::remove(Mes() + QLatin1Char('/') + a);
+        exec(QStringLiteral("delete from nfemitidas"));
+        // The recipient, registered as the first note was read.
+        exec(QStringLiteral("update cliforn set fpg=?, condpg=? where tipo='C'"), {caso.fpg, caso.condpg});
+        const int pelaTela = numero++, semTela = numero++;
+        if (!dm_->AxPgto.active())
+            dm_->AxPgto.open();
+        Emite(pelaTela);
+        Emite(semTela);
+        const int estoque = conta(QStringLiteral("select disp from estoque where nbook='000101'"));
+        int naTela = 0, diretas = 0;
+        {
+            ScopedUi ui;
+            TFrmNFEmitidas f;
+            f.LancaNota = [&](const invoicing::NotaEmitidaParaLancar& n) {
+                if (n.nf.toInt() == pelaTela) {
+                    ++naTela;
+                    return invoicing::ResultadoNotaEmitida::NaTela;
+                }
+                ++diretas;
+                return invoicing::LancaNotaEmitida(n);
+            };
+            CarregaEImporta(f);
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+        }
+        ASSERT_EQ(naTela, 1);
+        ASSERT_EQ(diretas, 1);
+        const auto operacao = [&](int nf) {
+            return conta(QStringLiteral("select coalesce(max(nped), 0) from nfemitidas where nf=?"), {nf});
+        };
+        const int ntela = operacao(pelaTela), nsem = operacao(semTela);
+        ASSERT_GT(ntela, 0);
+        ASSERT_GT(nsem, 0);
+        const auto chave = [&](int nf) {
+            return scalar(QStringLiteral("select chavenfe from nfemitidas where nf=?"), {nf}).toString().trimmed();
+        };
+        for (const char* tabela : {"ctr", "movcli", "nfiscal", "caixa", "movfin"}) {
+            SCOPED_TRACE(tabela);
+            const QString t = QString::fromLatin1(tabela);
+            EXPECT_EQ(LinhasDaOperacao(dm_->connection(), t, nsem, semTela, chave(semTela)),
+                      LinhasDaOperacao(dm_->connection(), t, ntela, pelaTela, chave(pelaTela)));
+        }
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nped=?"), {nsem}), caso.pagamentos);
+        EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook='000101'")), estoque - 4);
+    }
 }
 
 } // namespace
