@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,10 @@ const QString kFormaEV = QStringLiteral("ES");
 // the salesperson's lock this long (milliseconds), whichever comes first.
 constexpr int PedidosPorGrupo = 50;
 constexpr int EsperaMaximaMs = 100;
+
+// Raised by an order that failed after writing in a group run without savepoints: the
+// group is undone and run again, each order under its own.
+struct RefazComSavepoints {};
 
 // The buyer of the order that starts at row `i` as the shop customer rule takes it:
 // names upper-cased; a customer without a document found by the buyer's and the
@@ -307,45 +312,13 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     if (g.importados.contains(nsite))
         return false;
     const auto registra = [&g](const QString& linha) { g.log << linha; };
-    // The order whole or not at all, under a savepoint of the group's transaction.
-    db::Transaction t(c_);
-    // A customer written by an order rolled back is undone with it: the customers the
-    // run remembers are then forgotten (read again when met).
-    struct Esquece {
-        Memoria& m;
-        bool gravou = false, ficou = false;
-        ~Esquece()
-        {
-            if (gravou && !ficou)
-                m.clientes = {};
-        }
-    } esquece{*m_};
-    // The customer code and the order number: by the full rule until an order that took
-    // one so is written in a group or committed, then by the one statement that moves
-    // the counter.
-    bool clientePelaRegra = false, pedidoPelaRegra = false;
-    const auto novoCodigo = [&] {
-        if (m_->serieCliente || g.serieCliente)
-            if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
-                return codigo;
-        clientePelaRegra = true;
-        return Bib::ProximoCodigoCliente();
-    };
-    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
-    // one of its own.
-    webshop::GravacaoClienteSite cli;
-    esquece.gravou = true;
-    try {
-        cli = m_->clientes.grava(c_, clienteDaVenda(p, inicio), novoCodigo);
-    } catch (const std::invalid_argument&) {
+    // What leaves the order out is settled before anything of it is written: the buyer's
+    // document, then every item.
+    const webshop::ClienteSite cliente = clienteDaVenda(p, inicio);
+    if (!webshop::ErroDocumentoSite(cliente).isEmpty()) {
         registra(QStringLiteral("CPF/CNPJ inválido (%1) do comprador %2: pedido %3 não importado.").arg(cgc, comprador, pedido));
         return false;
-    } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
-        return false;
     }
-
-    // Every item found before the order is written: one missing leaves the order out.
     double totalItens = 0;
     std::vector<webshop::ColunasSite> itens;
     std::vector<sales::ItemReserva> reservas;
@@ -377,6 +350,56 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         totalItens += prunit;
     }
 
+    // A write that fails leaves the order out: undone by its savepoint when the group
+    // runs with them, otherwise the whole group is undone and run again with them.
+    const auto falhou = [&](const QString& linha) {
+        if (!g.comSavepoints)
+            throw RefazComSavepoints{};
+        registra(linha);
+        return false;
+    };
+    // The order whole or not at all, under a savepoint of the group's transaction.
+    std::optional<db::Transaction> t;
+    if (g.comSavepoints)
+        t.emplace(c_);
+    // The to-order list's sums as they were before the order, for when it is undone.
+    const QHash<QString, sales::FaltaAPedir> faltasAntes = g.faltas;
+    // A customer written by an order rolled back is undone with it: the customers the
+    // run remembers are then forgotten (read again when met).
+    struct Esquece {
+        Memoria& m;
+        bool gravou = false, ficou = false;
+        QHash<QString, sales::FaltaAPedir>& faltas;
+        const QHash<QString, sales::FaltaAPedir>& antes;
+        ~Esquece()
+        {
+            if (gravou && !ficou) {
+                m.clientes = {};
+                faltas = antes;
+            }
+        }
+    } esquece{*m_, false, false, g.faltas, faltasAntes};
+    // The customer code and the order number: by the full rule until an order that took
+    // one so is written in a group or committed, then by the one statement that moves
+    // the counter.
+    bool clientePelaRegra = false, pedidoPelaRegra = false;
+    const auto novoCodigo = [&] {
+        if (m_->serieCliente || g.serieCliente)
+            if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
+                return codigo;
+        clientePelaRegra = true;
+        return Bib::ProximoCodigoCliente();
+    };
+    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
+    // one of its own.
+    webshop::GravacaoClienteSite cli;
+    esquece.gravou = true;
+    try {
+        cli = m_->clientes.grava(c_, cliente, novoCodigo);
+    } catch (const std::exception&) {
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
+    }
+
     const QDate data = DataCelula(p.valor(inicio, "Data de pagamento"));
     const QDateTime momento(data, QTime(0, 0));
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
@@ -394,8 +417,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
                 {nped, filial, cli.codigo, momento, momento, nsite, pedido, pedido, frete,
                  Bib::Arredonda(-2, frete + totalItens), cli.entrega > 0 ? QVariant(cli.entrega) : QVariant()});
     } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador);
-        return false;
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador);
     }
 
     // The purchase warnings of this order reach the run's list only once it is
@@ -406,14 +428,12 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        // The stock rows locked by the reservation are read by it for the to-order list.
-        QHash<QString, int> estoque;
-        sales::AtualizaReservas(c_, reservas, m_->marketplaces, &estoque);
+        sales::AtualizaReservas(c_, reservas, m_->marketplaces);
+        // What the products lack was read for the group under the lock of their stock rows.
         avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
-                                                 estoque, m_->aPedir);
+                                                 g.faltas, m_->aPedir);
     } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
-        return false;
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
     }
 
     // The payment after the items: an order left out has written none of it.
@@ -428,7 +448,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     pg.data = data;
     pg.nomeCliforn = cli.nome;
     sales::GravaPagamentoSite(pg);
-    t.commit();
+    if (t)
+        t->commit();
     esquece.ficou = true;
     g.importados.insert(nsite);
     g.gravados.push_back({pedido, comprador});
@@ -457,7 +478,7 @@ QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::
     return r;
 }
 
-void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
 {
     QStringList referencias, codigos;
     for (const auto& [inicio, fim] : pedidos)
@@ -471,6 +492,68 @@ void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::
                 codigos << nbook;
         }
     m_->leAntes(c_, referencias, codigos);
+    QStringList produtos;
+    for (const auto& [inicio, fim] : pedidos)
+        for (int i = inicio; i < fim; ++i)
+            if (const QString nbook = AchaProduto(p, i); !nbook.isEmpty() && m_->livro(c_, nbook).existe)
+                produtos << nbook;
+    produtos.removeDuplicates();
+    return produtos;
+}
+
+bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos, Grupo& g,
+                                      size_t& feitos)
+{
+    try {
+        db::Transaction t(c_);
+        // Two workstations taking in one sheet meet here: the numbers are checked under
+        // the lock of the salesperson's row, held until the group is committed.
+        c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
+        g.importados = numerosImportados(p, pedidos);
+        // The server's clock read once for the group's stamps; its products read ahead,
+        // their stock rows locked and what the to-order list needs of them read once.
+        const RelogioParado relogio;
+        g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, leProdutos(p, pedidos), m_->aPedir);
+        QElapsedTimer aberto;
+        aberto.start();
+        while (feitos < pedidos.size()) {
+            const auto [inicio, fim] = pedidos[feitos++];
+            try {
+                if (importaPedido(p, inicio, fim, g))
+                    ++g.incluidos;
+            } catch (const std::exception& e) {
+                if (!g.comSavepoints)
+                    throw RefazComSavepoints{};
+                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
+                             + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
+                             + QString::fromUtf8(e.what());
+            }
+            // A sale at another workstation waits for this lock no longer than this.
+            if (aberto.elapsed() >= EsperaMaximaMs)
+                break;
+        }
+        t.commit();
+        m_->serieCliente = m_->serieCliente || g.serieCliente;
+        m_->seriePedido = m_->seriePedido || g.seriePedido;
+    } catch (const RefazComSavepoints&) {
+        // Undone by the transaction: the customers it wrote are forgotten with it.
+        m_->clientes = {};
+        return false;
+    } catch (const std::exception& e) {
+        // Nothing of the group stays: each order it had written is named.
+        m_->clientes = {};
+        if (feitos == 0) {
+            feitos = pedidos.size();
+            for (const auto& pedido : pedidos)
+                g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
+        }
+        for (const auto& [pedido, comprador] : g.gravados)
+            g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
+                         + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        g.incluidos = 0;
+        g.avisos.clear();
+    }
+    return true;
 }
 
 ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
@@ -503,47 +586,14 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
         }
         Grupo g;
         size_t feitos = 0;
-        if (!pedidos.empty()) try {
-            db::Transaction t(c_);
-            // Two workstations taking in one sheet meet here: the numbers are checked
-            // under the lock of the salesperson's row, held until the group is committed.
-            c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
-            g.importados = numerosImportados(p, pedidos);
-            // The server's clock read once for the group's stamps; its products read ahead.
-            const RelogioParado relogio;
-            leProdutos(p, pedidos);
-            QElapsedTimer aberto;
-            aberto.start();
-            while (feitos < pedidos.size()) {
-                const auto [inicio, fim] = pedidos[feitos++];
-                try {
-                    if (importaPedido(p, inicio, fim, g))
-                        ++g.incluidos;
-                } catch (const std::exception& e) {
-                    g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
-                                 + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
-                                 + QString::fromUtf8(e.what());
-                }
-                // A sale at another workstation waits for this lock no longer than this.
-                if (aberto.elapsed() >= EsperaMaximaMs)
-                    break;
-            }
-            t.commit();
-            m_->serieCliente = m_->serieCliente || g.serieCliente;
-            m_->seriePedido = m_->seriePedido || g.seriePedido;
-        } catch (const std::exception& e) {
-            // Nothing of the group stays: each order it had written is named.
-            m_->clientes = {};
-            if (feitos == 0) {
-                feitos = pedidos.size();
-                for (const auto& pedido : pedidos)
-                    g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
-            }
-            for (const auto& [pedido, comprador] : g.gravados)
-                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
-                             + QStringLiteral(": ") + QString::fromUtf8(e.what());
-            g.incluidos = 0;
-            g.avisos.clear();
+        // A group runs without savepoints; an order that fails after writing has the group
+        // undone and run again, each order under its own.
+        for (bool comSavepoints = false;; comSavepoints = true) {
+            g = Grupo{};
+            g.comSavepoints = comSavepoints;
+            feitos = 0;
+            if (pedidos.empty() || importaGrupo(p, pedidos, g, feitos))
+                break;
         }
         // What the group did is told once it is committed (or undone).
         if (registra)

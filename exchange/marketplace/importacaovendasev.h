@@ -1,6 +1,8 @@
 #pragma once
 #include "exchange/marketplace/planilhaev.h"
+#include "sales/pedido/itemapedir.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -53,14 +55,20 @@ private:
         std::vector<std::pair<QString, QString>> gravados; // the orders written: number and buyer
         int incluidos = 0;
         bool serieCliente = false, seriePedido = false; // as Memoria's, for orders not committed yet
+        bool comSavepoints = false; // each order under a savepoint of its own
+        QHash<QString, sales::FaltaAPedir> faltas;  // the to-order list's sums of the group's products
     };
     // One marketplace order of the rows [inicio, fim) under a savepoint of the group's
     // transaction: true when it was written.
     bool importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g);
+    // The orders of one group in one transaction, the first `feitos` of them taken; false
+    // when one failed after writing in a group run without savepoints (nothing stays).
+    bool importaGrupo(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos, Grupo& g, size_t& feitos);
     // Of the orders (their first rows and ends), the numbers already stored under "EV".
     QSet<int> numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
-    // The registry's and the catalog's rows of the orders' items, read ahead.
-    void leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
+    // The registry's and the catalog's rows of the orders' items, read ahead; answers the
+    // products found.
+    QStringList leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
 
     db::Connection& c_;
     // What one run reads once: products, customers written, whether the customer and

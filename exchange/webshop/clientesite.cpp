@@ -109,11 +109,8 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
 {
     const QString digitos = Bib::SoNumeros(cli.cgc);
     const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
-    if (!cli.cgc.trimmed().isEmpty() && !cli.estrangeiro) {
-        const QString erro = Bib::ErroCNPJCPF(fj, cli.cgc, cli.endereco.uf);
-        if (!erro.isEmpty())
-            throw std::invalid_argument(erro.toStdString());
-    }
+    if (const QString erro = ErroDocumentoSite(cli); !erro.isEmpty())
+        throw std::invalid_argument(erro.toStdString());
     LinhaCliente q;
     if (!digitos.isEmpty())
         q = clienteAchado(c, QStringLiteral(" where tipo='C' and cgc in (?, ?) order by codigo"), {digitos, cli.cgc.trimmed()});
@@ -207,6 +204,14 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios, !r.novo)
                                                : r.entregaDiferente;
     return r;
+}
+
+QString ErroDocumentoSite(const ClienteSite& cli)
+{
+    if (cli.cgc.trimmed().isEmpty() || cli.estrangeiro)
+        return {};
+    const QString fj = Bib::SoNumeros(cli.cgc).size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
+    return Bib::ErroCNPJCPF(fj, cli.cgc, cli.endereco.uf);
 }
 
 int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& e)

@@ -60,6 +60,10 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& clien
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
                                      const std::function<QString()>& novoCodigo, QHash<QString, int>& municipios);
 
+// The check message GravaClienteSite raises for the customer's CPF/CNPJ, empty when it
+// takes it: for a caller that settles before writing anything whether a line can go in.
+QString ErroDocumentoSite(const ClienteSite& cliente);
+
 // The ENTREGA row of the customer with this street (compared as stored), inserted
 // when there is none; answers its NREG.
 int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& entrega);

@@ -329,6 +329,23 @@ TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
     EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 2);
 }
 
+// The orders of one group share the copies in stock: what the to-order list has read
+// for the group follows each order taken in, and an order undone takes back its part.
+TEST_P(VendasEVTest, TheOrdersOfAGroupShareTheStockAndOneUndoneLeavesItsCopyToTheNext)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000200', '001', 2, 0, 0)"));
+    exec(QStringLiteral("insert into movfin (nsite, ndocto) values (0, '902')"));
+    exec(QStringLiteral("create unique index movfin_teste on movfin (ndocto)"));
+    // 902 is refused at its last write: the second copy in stock serves 903.
+    EXPECT_EQ(importa({venda(901), venda(902), venda(903)}).incluidos, 2);
+    exec(QStringLiteral("drop index movfin_teste"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
+    // Nothing left on the shelf: each next order lists its copy.
+    EXPECT_EQ(importa({venda(902), venda(904)}).incluidos, 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nbook = '000200' and nped = 0 and qtde = 1")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 4);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
