@@ -236,6 +236,19 @@ struct ImportacaoVendasEV::Memoria {
     }
 };
 
+qint64 ImportacaoVendasEV::Bloco::toma(int quantos, const std::function<qint64(int)>& reserva)
+{
+    if (proximo > ultimo && !recusado) {
+        if (const qint64 primeiro = reserva(quantos); primeiro > 0) {
+            proximo = primeiro;
+            ultimo = primeiro + quantos - 1;
+        } else {
+            recusado = true;
+        }
+    }
+    return proximo <= ultimo ? proximo++ : 0;
+}
+
 ImportacaoVendasEV::ImportacaoVendasEV(db::Connection& c) : c_(c), m_(std::make_unique<Memoria>()) {}
 
 ImportacaoVendasEV::~ImportacaoVendasEV() = default;
@@ -380,13 +393,20 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         }
     } esquece{*m_, false, false, g.faltas, faltasAntes};
     // The customer code and the order number: by the full rule until an order that took
-    // one so is written in a group or committed, then by the one statement that moves
-    // the counter.
+    // one so is written in a group or committed, then from a block taken for the group's
+    // orders left (a group run without savepoints, which is undone whole), else by the
+    // one statement that moves the counter.
     bool clientePelaRegra = false, pedidoPelaRegra = false;
     const auto novoCodigo = [&] {
-        if (m_->serieCliente || g.serieCliente)
+        if (m_->serieCliente || g.serieCliente) {
+            if (!g.comSavepoints)
+                if (const qint64 codigo = g.codigos.toma(g.restantes, [&](int quantos) {
+                        return Bib::CodigosClienteSeguintes(c_, quantos).toLongLong();
+                    }))
+                    return QString::number(codigo);
             if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
                 return codigo;
+        }
         clientePelaRegra = true;
         return Bib::ProximoCodigoCliente();
     };
@@ -405,7 +425,11 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
     int nped = 0;
     try {
-        if (m_->seriePedido || g.seriePedido)
+        if ((m_->seriePedido || g.seriePedido) && !g.comSavepoints)
+            nped = int(g.numeros.toma(g.restantes, [&](int quantos) {
+                return Bib::RegistrosSeguintes(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED"), quantos);
+            }));
+        if ((m_->seriePedido || g.seriePedido) && nped == 0)
             nped = int(Bib::RegistroSeguinte(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
         if (nped == 0) {
             pedidoPelaRegra = true;
@@ -517,6 +541,7 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
         QElapsedTimer aberto;
         aberto.start();
         while (feitos < pedidos.size()) {
+            g.restantes = int(pedidos.size() - feitos);
             const auto [inicio, fim] = pedidos[feitos++];
             try {
                 if (importaPedido(p, inicio, fim, g))
@@ -532,6 +557,11 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
             if (aberto.elapsed() >= EsperaMaximaMs)
                 break;
         }
+        // The codes and numbers of the blocks no order used go back to their counters.
+        if (g.codigos.sobra() > 0)
+            Bib::DevolveCodigosCliente(c_, QString::number(g.codigos.ultimo), g.codigos.sobra());
+        if (g.numeros.sobra() > 0)
+            Bib::DevolveRegistros(c_, QStringLiteral("CTRPED"), g.numeros.ultimo, g.numeros.sobra());
         t.commit();
         m_->serieCliente = m_->serieCliente || g.serieCliente;
         m_->seriePedido = m_->seriePedido || g.seriePedido;

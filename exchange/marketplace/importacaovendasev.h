@@ -48,6 +48,16 @@ public:
     QString AchaProduto(const PlanilhaEV& p, int linha);
 
 private:
+    // Codes or numbers a group hands out from one block taken at once in its transaction.
+    struct Bloco {
+        qint64 proximo = 0, ultimo = -1;
+        bool recusado = false; // a block was refused: one by one for the rest of the group
+        // The next one; when the block is used up a new one of `quantos` taken by `reserva`
+        // (its first, 0 when refused). 0 when there is none.
+        qint64 toma(int quantos, const std::function<qint64(int)>& reserva);
+        // How many of the block are left unused.
+        int sobra() const { return proximo <= ultimo ? int(ultimo - proximo + 1) : 0; }
+    };
     // What the orders of one group did, told once the group's transaction is over.
     struct Grupo {
         QSet<int> importados;                        // the numbers with a header of "EV", this group's included
@@ -56,6 +66,8 @@ private:
         int incluidos = 0;
         bool serieCliente = false, seriePedido = false; // as Memoria's, for orders not committed yet
         bool comSavepoints = false; // each order under a savepoint of its own
+        int restantes = 0;           // the group's orders from the one being written on
+        Bloco codigos, numeros;      // customer codes and order numbers, without savepoints
         QHash<QString, sales::FaltaAPedir> faltas;  // the to-order list's sums of the group's products
     };
     // One marketplace order of the rows [inicio, fim) under a savepoint of the group's

@@ -3,6 +3,8 @@
 // its payment, the items found by their reference, ISBN or title, an order that cannot
 // be completed left out whole, the customer rule, and a second run that changes
 // nothing. The screen driven offscreen. Both engines.
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -344,6 +346,37 @@ TEST_P(VendasEVTest, TheOrdersOfAGroupShareTheStockAndOneUndoneLeavesItsCopyToTh
     EXPECT_EQ(importa({venda(902), venda(904)}).incluidos, 2);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nbook = '000200' and nped = 0 and qtde = 1")), 2);
     EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 4);
+}
+
+// Codes and numbers are taken for the orders of a group at once: those of orders left
+// out go back, so the orders' numbers and the new customers' codes follow one another
+// and the counters stand at the last ones used, where a counter sale goes on.
+TEST_P(VendasEVTest, TheCodesAndNumbersOfAGroupFollowOneAnotherAndTheCountersStandAtTheLast)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 60; ++i) {
+        // Every third order is Ana's; the others of a buyer of their own.
+        const QString base = QStringLiteral("%1").arg(200000000 + i, 9, 10, QLatin1Char('0'));
+        QMap<QString, QVariant> c{{QStringLiteral("CPF/CNPJ"), i % 3 == 0 ? kCpf : base + DVs::DigitosCPF(base)},
+                                  {QStringLiteral("Comprador"), QStringLiteral("Comprador %1").arg(i % 3 == 0 ? 0 : i)}};
+        if (i == 10 || i == 45 || i == 60)
+            c.insert(faltante);
+        linhas << venda(2000 + i, c);
+    }
+    EXPECT_EQ(importa(linhas).incluidos, 57);
+    const auto valor = [&](const char* sql) { return scalar(QString::fromLatin1(sql)).toLongLong(); };
+    EXPECT_EQ(valor("select count(distinct nped) from ctrped where vendedor = 'EV'"), 57);
+    EXPECT_EQ(valor("select max(nped) - min(nped) + 1 from ctrped where vendedor = 'EV'"), 57);
+    EXPECT_EQ(valor("select ultimo from proxcod where serie = 'CTRPED'"), valor("select max(nped) from ctrped"));
+    // Ana and the 39 other buyers of the orders taken in.
+    EXPECT_EQ(valor("select count(*) from cliforn where tipo = 'C'"), 40);
+    EXPECT_EQ(valor("select max(cast(codigo as integer)) - min(cast(codigo as integer)) + 1 from cliforn where tipo = 'C'"), 40);
+    EXPECT_EQ(valor("select ultimo from proxcod where serie = 'C1'"),
+              valor("select max(cast(codigo as integer)) from cliforn where tipo = 'C'"));
+    EXPECT_EQ(Bib::ProximoRegistro(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")),
+              valor("select max(nped) from ctrped") + 1);
 }
 
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
