@@ -534,6 +534,12 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
         // the lock of the salesperson's row, held until the group is committed.
         c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
         g.importados = numerosImportados(p, pedidos);
+        // The buyers of the orders still to take in looked up at once.
+        std::vector<webshop::ClienteSite> compradores;
+        for (const auto& pedido : pedidos)
+            if (!g.importados.contains(int(NumeroCelula(p.valor(pedido.first, "Pedido")))))
+                compradores.push_back(clienteDaVenda(p, pedido.first));
+        m_->clientes.leAntes(c_, compradores);
         // The server's clock read once for the group's stamps; its products read ahead,
         // their stock rows locked and what the to-order list needs of them read once.
         const RelogioParado relogio;

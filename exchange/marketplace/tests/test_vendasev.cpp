@@ -379,6 +379,23 @@ TEST_P(VendasEVTest, TheCodesAndNumbersOfAGroupFollowOneAnotherAndTheCountersSta
               valor("select max(nped) from ctrped") + 1);
 }
 
+// The group's buyers are looked up at once before its first order: a buyer met again
+// in the group with another address finds the customer her first order created, and
+// one already registered is found as it is.
+TEST_P(VendasEVTest, ABuyerMetAgainInTheGroupFindsTheCustomerHerFirstOrderCreated)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cgc, tipo_cli, endereco) "
+                        "values ('000777', 'C', 'LOJA X LTDA', '11222333000181', 'N', 'Av Central')"));
+    const auto r = importa({venda(1101), venda(1102, {{QStringLiteral("Logradouro"), QStringLiteral("Rua B")}}),
+                            venda(1103, {{QStringLiteral("CPF/CNPJ"), kCnpj}, {QStringLiteral("Comprador"), QStringLiteral("Loja X")}})});
+    EXPECT_EQ(r.incluidos, 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct cliforn) from ctrped where nsite in (1101, 1102)")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select endereco from cliforn where cgc = '11144477735'")).toString(), QStringLiteral("Rua B"));
+    EXPECT_EQ(scalar(QStringLiteral("select cliforn from ctrped where nsite = 1103")).toString(), QStringLiteral("000777"));
+    EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn where codigo = '000777'")).toString(), QStringLiteral("LOJA X LTDA"));
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
