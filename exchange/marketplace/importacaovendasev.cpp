@@ -502,7 +502,8 @@ QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::
     return r;
 }
 
-QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos,
+                                           const QSet<int>& importados)
 {
     QStringList referencias, codigos;
     for (const auto& [inicio, fim] : pedidos)
@@ -516,11 +517,20 @@ QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vecto
                 codigos << nbook;
         }
     m_->leAntes(c_, referencias, codigos);
+    // Only the orders that will be written: not taken in yet, the buyer's document
+    // accepted and every item found.
     QStringList produtos;
-    for (const auto& [inicio, fim] : pedidos)
-        for (int i = inicio; i < fim; ++i)
+    for (const auto& [inicio, fim] : pedidos) {
+        if (importados.contains(int(NumeroCelula(p.valor(inicio, "Pedido"))))
+            || !webshop::ErroDocumentoSite(clienteDaVenda(p, inicio)).isEmpty())
+            continue;
+        QStringList doPedido;
+        for (int i = inicio; i < fim && int(doPedido.size()) == i - inicio; ++i)
             if (const QString nbook = AchaProduto(p, i); !nbook.isEmpty() && m_->livro(c_, nbook).existe)
-                produtos << nbook;
+                doPedido << nbook;
+        if (int(doPedido.size()) == fim - inicio)
+            produtos << doPedido;
+    }
     produtos.removeDuplicates();
     return produtos;
 }
@@ -543,7 +553,7 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
         // The server's clock read once for the group's stamps; its products read ahead,
         // their stock rows locked and what the to-order list needs of them read once.
         const RelogioParado relogio;
-        g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, leProdutos(p, pedidos), m_->aPedir);
+        g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, leProdutos(p, pedidos, g.importados), m_->aPedir);
         QElapsedTimer aberto;
         aberto.start();
         while (feitos < pedidos.size()) {

@@ -79,8 +79,8 @@ private:
     // Of the orders (their first rows and ends), the numbers already stored under "EV".
     QSet<int> numerosImportados(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
     // The registry's and the catalog's rows of the orders' items, read ahead; answers the
-    // products found.
-    QStringList leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos);
+    // products of the orders that will be written (none of `importados`).
+    QStringList leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos, const QSet<int>& importados);
 
     db::Connection& c_;
     // What one run reads once: products, customers written, whether the customer and

@@ -396,6 +396,23 @@ TEST_P(VendasEVTest, ABuyerMetAgainInTheGroupFindsTheCustomerHerFirstOrderCreate
     EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn where codigo = '000777'")).toString(), QStringLiteral("LOJA X LTDA"));
 }
 
+// The group locks the stock rows of the orders it will write, creating those that are
+// missing: an order left out before writing (its buyer's document refused, one of its
+// items not found) creates none for its products.
+TEST_P(VendasEVTest, AnOrderLeftOutBeforeWritingMakesNoStockRow)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Status"), QString()},
+                                           {QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QStringList log;
+    const auto r = importa({venda(1201, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("111.111.111-11")}}), venda(1202),
+                            venda(1202, faltante)},
+                           &log);
+    EXPECT_EQ(r.incluidos, 0);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque")), 0);
+}
+
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
 {
     // Ana's first order is left out (its customer undone with it); her later orders
