@@ -550,10 +550,20 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
             if (!g.importados.contains(int(NumeroCelula(p.valor(pedido.first, "Pedido")))))
                 compradores.push_back(clienteDaVenda(p, pedido.first));
         m_->clientes.leAntes(c_, compradores);
-        // The server's clock read once for the group's stamps; its products read ahead,
-        // their stock rows locked and what the to-order list needs of them read once.
+        // The server's clock read once for the group's stamps; its products read ahead.
         const RelogioParado relogio;
-        g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, leProdutos(p, pedidos, g.importados), m_->aPedir);
+        const QStringList produtos = leProdutos(p, pedidos, g.importados);
+        // Their stock rows locked and what the to-order list needs of them read once. A
+        // row another workstation holds past the lock wait has the group run again with
+        // savepoints, each order then reading its own: only the orders of that product
+        // are left out.
+        if (!g.comSavepoints) {
+            try {
+                g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, produtos, m_->aPedir);
+            } catch (const std::exception&) {
+                throw RefazComSavepoints{};
+            }
+        }
         QElapsedTimer aberto;
         aberto.start();
         while (feitos < pedidos.size()) {

@@ -11,6 +11,7 @@
 #include "exchange/marketplace/importacaovendasev.h"
 #include "exchange/marketplace/tfrmimppedev.h"
 #include "platform/base/installsettings.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/planilhateste.h"
 #include "platform/testing/scriptedui.h"
 
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <latch>
 
 using namespace nvx;
 using namespace nvx::exchange::marketplace;
@@ -411,6 +414,37 @@ TEST_P(VendasEVTest, AnOrderLeftOutBeforeWritingMakesNoStockRow)
     EXPECT_EQ(r.incluidos, 0);
     EXPECT_EQ(log.size(), 2);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque")), 0);
+}
+
+// A stock row another workstation holds past the lock wait leaves out only the order of
+// that product: the others of its group are taken in.
+TEST_P(VendasEVTest, AStockRowHeldElsewhereLeavesOutOnlyItsOrder)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine locks the whole file, never one row";
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000300', '001', 0, 0, 0)"));
+    std::latch travou(2);
+    std::thread outra([&, params = tempDb().params()] {
+        db::Connection c;
+        c.open(params);
+        db::Transaction t(c);
+        c.scalar(QStringLiteral("select disp from estoque where nbook = '000300' for update"));
+        travou.arrive_and_wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        t.commit();
+    });
+    travou.arrive_and_wait();
+    exec(QStringLiteral("set lock_timeout = 700"));
+    QStringList log;
+    const auto r = importa({venda(1301), venda(1302, {{QStringLiteral("Descrição"), QStringLiteral("Livro Ref 200")}}),
+                            venda(1303)},
+                           &log);
+    exec(QStringLiteral("set lock_timeout = 10000"));
+    outra.join();
+    EXPECT_EQ(r.incluidos, 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Ocorreu um erro ao gravar os itens do pedido 1302")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV' and nsite in (1301, 1303)")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 1302")), 0);
 }
 
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)
