@@ -452,7 +452,12 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        sales::AtualizaReservas(c_, reservas, m_->marketplaces);
+        // Without savepoints the group is written whole or not at all: its orders'
+        // reservations go in together before it commits.
+        if (g.comSavepoints)
+            sales::AtualizaReservas(c_, reservas, m_->marketplaces);
+        else
+            g.reservas.insert(g.reservas.end(), reservas.begin(), reservas.end());
         // What the products lack was read for the group under the lock of their stock rows.
         avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
                                                  g.faltas, m_->aPedir);
@@ -582,6 +587,13 @@ bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std
             // A sale at another workstation waits for this lock no longer than this.
             if (aberto.elapsed() >= EsperaMaximaMs)
                 break;
+        }
+        if (!g.reservas.empty()) {
+            try {
+                sales::AtualizaReservas(c_, g.reservas, m_->marketplaces);
+            } catch (const std::exception&) {
+                throw RefazComSavepoints{};
+            }
         }
         // The codes and numbers of the blocks no order used go back to their counters.
         if (g.codigos.sobra() > 0)

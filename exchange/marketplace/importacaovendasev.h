@@ -1,6 +1,7 @@
 #pragma once
 #include "exchange/marketplace/planilhaev.h"
 #include "sales/pedido/itemapedir.h"
+#include "sales/pedido/reserva.h"
 
 #include <QHash>
 #include <QSet>
@@ -68,6 +69,7 @@ private:
         bool comSavepoints = false; // each order under a savepoint of its own
         int restantes = 0;           // the group's orders from the one being written on
         Bloco codigos, numeros;      // customer codes and order numbers, without savepoints
+        std::vector<sales::ItemReserva> reservas; // the orders' reservations, without savepoints
         QHash<QString, sales::FaltaAPedir> faltas;  // the to-order list's sums of the group's products
     };
     // One marketplace order of the rows [inicio, fim) under a savepoint of the group's
