@@ -371,7 +371,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         registra(linha);
         return false;
     };
-    // The order whole or not at all, under a savepoint of the group's transaction.
+    // The order whole or not at all: under a savepoint when the group runs with them.
     std::optional<db::Transaction> t;
     if (g.comSavepoints)
         t.emplace(c_);
@@ -630,7 +630,8 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     Resultado r;
     // The registry, the catalog and the counters as they are now.
     m_ = std::make_unique<Memoria>();
-    // Each order's savepoint journals the pages it changes: kept in memory for the run.
+    // Each savepoint (an order's in a group run again, a statement's) journals the pages
+    // it changes: kept in memory for the run.
     const db::JournalsInMemory jornais(c_);
     GaranteCadastros();
     const sales::FormasLidas formas;

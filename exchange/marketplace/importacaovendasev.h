@@ -20,11 +20,14 @@ namespace nvx::exchange::marketplace {
 // The marketplace's sales sheet taken in as site orders of the salesperson "EV": per
 // marketplace order the customer and its delivery address, the quote header (operation
 // "O", status 2, payment form "ES"), one item per copy, the reservations and to-order
-// rows, and the cash-book and receivable rows, all under one savepoint, so an order is
-// either whole or absent. Orders are committed in groups (at most 50 orders or about
-// 100 ms under the salesperson's lock), the run's log lines of a group told once it is
-// committed. An order whose number already has a header of "EV" is passed over before
-// anything of it is touched, so a second run on the sheet changes nothing.
+// rows, and the cash-book and receivable rows, so that an order is either whole or
+// absent. Orders are committed in groups (at most 50 orders or about 100 ms under the
+// salesperson's lock), the run's log lines of a group told once it is committed. What
+// leaves an order out (its buyer's document, an item not found) is settled before it
+// writes; a group runs as one transaction, and when an order fails after writing the
+// group is undone and run again with each order under its own savepoint, so that only
+// that order is left out. An order whose number already has a header of "EV" is passed
+// over before anything of it is touched, so a second run on the sheet changes nothing.
 class ImportacaoVendasEV {
 public:
     explicit ImportacaoVendasEV(db::Connection& c);
@@ -72,8 +75,8 @@ private:
         std::vector<sales::ItemReserva> reservas; // the orders' reservations, without savepoints
         QHash<QString, sales::FaltaAPedir> faltas;  // the to-order list's sums of the group's products
     };
-    // One marketplace order of the rows [inicio, fim) under a savepoint of the group's
-    // transaction: true when it was written.
+    // One marketplace order of the rows [inicio, fim) in the group's transaction (under a
+    // savepoint of its own when the group runs with them): true when it was written.
     bool importaPedido(const PlanilhaEV& p, int inicio, int fim, Grupo& g);
     // The orders of one group in one transaction, the first `feitos` of them taken; false
     // when one failed after writing in a group run without savepoints (nothing stays).
