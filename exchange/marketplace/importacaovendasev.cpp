@@ -410,8 +410,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         clientePelaRegra = true;
         return Bib::ProximoCodigoCliente();
     };
-    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
-    // one of its own.
+    // A failed step leaves the order to be undone whole (by its savepoint, or with its
+    // group): no step needs a savepoint of its own.
     webshop::GravacaoClienteSite cli;
     esquece.gravou = true;
     try {
@@ -530,11 +530,15 @@ QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vecto
             || !webshop::ErroDocumentoSite(clienteDaVenda(p, inicio)).isEmpty())
             continue;
         QStringList doPedido;
-        for (int i = inicio; i < fim && int(doPedido.size()) == i - inicio; ++i)
-            if (const QString nbook = AchaProduto(p, i); !nbook.isEmpty() && m_->livro(c_, nbook).existe)
-                doPedido << nbook;
-        if (int(doPedido.size()) == fim - inicio)
-            produtos << doPedido;
+        for (int i = inicio; i < fim; ++i) {
+            const QString nbook = AchaProduto(p, i);
+            if (nbook.isEmpty() || !m_->livro(c_, nbook).existe) {
+                doPedido.clear();
+                break;
+            }
+            doPedido << nbook;
+        }
+        produtos << doPedido;
     }
     produtos.removeDuplicates();
     return produtos;
