@@ -99,6 +99,30 @@ std::optional<qint64> avancaSerie(nvx::db::Connection& c, const QString& serie, 
     return n;
 }
 
+// The same for `quantos` numbers at once, `livre` a condition on the numbers after
+// "proxcod.ultimo" up to "proxcod.ultimo + %1" (its last placeholder, the count bound
+// after `valoresLivre`): the last of them, or nothing with the counter as it was.
+std::optional<qint64> avancaSerie(nvx::db::Connection& c, const QString& serie, qint64 limite, int quantos,
+                                  const QString& livre, const QVariantList& valoresLivre)
+{
+    QSqlQuery& q = c.select(QStringLiteral("update proxcod set ultimo = ultimo + ? where serie = ? and ultimo <= ? and %1 "
+                                           "returning ultimo")
+                                .arg(livre.arg(QStringLiteral("?"))),
+                            QVariantList{quantos, serie, limite - quantos} + valoresLivre + QVariantList{quantos});
+    std::optional<qint64> n;
+    if (q.next())
+        n = q.value(0).toLongLong();
+    q.finish();
+    return n;
+}
+
+// The last `quantos` numbers of `serie` given back when the counter still stands at `ultimo`.
+void devolveSerie(nvx::db::Connection& c, const QString& serie, qint64 ultimo, int quantos)
+{
+    if (quantos > 0)
+        c.exec(QStringLiteral("update proxcod set ultimo = ultimo - ? where serie = ? and ultimo = ?"), {quantos, serie, ultimo});
+}
+
 } // namespace
 
 QString ProximoNbook()
@@ -204,6 +228,28 @@ QString CodigoClienteSeguinte(nvx::db::Connection& c)
     return n ? QString::number(*n) : QString();
 }
 
+QString CodigosClienteSeguintes(nvx::db::Connection& c, int quantos)
+{
+    if (quantos <= 1)
+        return CodigoClienteSeguinte(c);
+    const QString b = filialSemZeros();
+    const qint64 base = numero(b) * 100000;
+    const QString cliente = QStringLiteral("C");
+    // The series' codes all have the digits of its base: as texts of that length they
+    // compare as their numbers do.
+    const std::optional<qint64> n = avancaSerie(
+        c, cliente + b, base + 99999, quantos,
+        QStringLiteral("ultimo >= ? and not exists (select 1 from cliforn where tipo = ? and length(codigo) = ? and "
+                       "codigo > cast(proxcod.ultimo as varchar(20)) and codigo <= cast(proxcod.ultimo + %1 as varchar(20)))"),
+        {base, cliente, int(QString::number(base).size())});
+    return n ? QString::number(*n - quantos + 1) : QString();
+}
+
+void DevolveCodigosCliente(nvx::db::Connection& c, const QString& ultimo, int quantos)
+{
+    devolveSerie(c, QStringLiteral("C") + filialSemZeros(), numero(ultimo), quantos);
+}
+
 QString ProximoCodigoCliforn(const QString& tipo)
 {
     return ProximoCodigoCliforn(DM->connection(), tipo);
@@ -300,6 +346,25 @@ qint64 RegistroSeguinte(nvx::db::Connection& c, const QString& tabela, const QSt
         avancaSerie(c, tabela.toUpper(), std::numeric_limits<qint32>::max(),
                     QStringLiteral("not exists (select 1 from %1 where %2 = proxcod.ultimo + 1)").arg(tabela, coluna), {});
     return n.value_or(0);
+}
+
+qint64 RegistrosSeguintes(nvx::db::Connection& c, const QString& tabela, const QString& coluna, int quantos)
+{
+    if (quantos <= 1)
+        return RegistroSeguinte(c, tabela, coluna);
+    if (!nvx::db::isPlainIdentifier(tabela) || !nvx::db::isPlainIdentifier(coluna))
+        throw std::invalid_argument("Nome de tabela ou coluna inválido");
+    const std::optional<qint64> n =
+        avancaSerie(c, tabela.toUpper(), std::numeric_limits<qint32>::max(), quantos,
+                    QStringLiteral("not exists (select 1 from %1 where %2 > proxcod.ultimo and %2 <= proxcod.ultimo + %3)")
+                        .arg(tabela, coluna, QStringLiteral("%1")),
+                    {});
+    return n ? *n - quantos + 1 : 0;
+}
+
+void DevolveRegistros(nvx::db::Connection& c, const QString& tabela, qint64 ultimo, int quantos)
+{
+    devolveSerie(c, tabela.toUpper(), ultimo, quantos);
 }
 
 qint64 ProximoNumeroSerie(nvx::db::Connection& c, const QString& serie,

@@ -48,6 +48,14 @@ QString ProximoCodigoCliente();
 // answers it. Empty, with the counter left as it was, when that code is already held
 // or would leave the series; the caller then takes ProximoCodigoCliente.
 QString CodigoClienteSeguinte(nvx::db::Connection& conexao);
+// The same for `quantos` consecutive codes taken by one statement: the first of them;
+// empty, with the counter left as it was, when any of them is already held or would
+// leave the series.
+QString CodigosClienteSeguintes(nvx::db::Connection& conexao, int quantos);
+// The last `quantos` codes a run took up to `ultimo` and did not use given back to the
+// counter, when it still stands at `ultimo` (in the transaction that took them, whose
+// lock keeps it there).
+void DevolveCodigosCliente(nvx::db::Connection& conexao, const QString& ultimo, int quantos);
 
 // The next code of kind "C" or "F" in the working branch's series; when the series is
 // full, the highest code of the kind that is not above "9" in text order, plus one.
@@ -93,6 +101,12 @@ qint64 ReservaRegistros(nvx::db::Connection& conexao, const QString& tabela, con
 // the counter left as it was, when some row already holds it (the caller then takes
 // ProximoRegistro).
 qint64 RegistroSeguinte(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
+// The same for `quantos` consecutive numbers taken by one statement: the first of them;
+// 0, with the counter left as it was, when some row already holds any of them.
+qint64 RegistrosSeguintes(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna, int quantos);
+// The last `quantos` numbers a run took up to `ultimo` and did not use given back to the
+// counter, when it still stands at `ultimo` (in the transaction that took them).
+void DevolveRegistros(nvx::db::Connection& conexao, const QString& tabela, qint64 ultimo, int quantos);
 
 // The next number of a series that rows written before the counter existed also use:
 // above both the counter of `serie` and what `maiorUsado` reads (under the counter's

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,10 @@ const QString kFormaEV = QStringLiteral("ES");
 // the salesperson's lock this long (milliseconds), whichever comes first.
 constexpr int PedidosPorGrupo = 50;
 constexpr int EsperaMaximaMs = 100;
+
+// Raised by an order that failed after writing in a group run without savepoints: the
+// group is undone and run again, each order under its own.
+struct RefazComSavepoints {};
 
 // The buyer of the order that starts at row `i` as the shop customer rule takes it:
 // names upper-cased; a customer without a document found by the buyer's and the
@@ -231,6 +236,19 @@ struct ImportacaoVendasEV::Memoria {
     }
 };
 
+qint64 ImportacaoVendasEV::Bloco::toma(int quantos, const std::function<qint64(int)>& reserva)
+{
+    if (proximo > ultimo && !recusado) {
+        if (const qint64 primeiro = reserva(quantos); primeiro > 0) {
+            proximo = primeiro;
+            ultimo = primeiro + quantos - 1;
+        } else {
+            recusado = true;
+        }
+    }
+    return proximo <= ultimo ? proximo++ : 0;
+}
+
 ImportacaoVendasEV::ImportacaoVendasEV(db::Connection& c) : c_(c), m_(std::make_unique<Memoria>()) {}
 
 ImportacaoVendasEV::~ImportacaoVendasEV() = default;
@@ -307,45 +325,13 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     if (g.importados.contains(nsite))
         return false;
     const auto registra = [&g](const QString& linha) { g.log << linha; };
-    // The order whole or not at all, under a savepoint of the group's transaction.
-    db::Transaction t(c_);
-    // A customer written by an order rolled back is undone with it: the customers the
-    // run remembers are then forgotten (read again when met).
-    struct Esquece {
-        Memoria& m;
-        bool gravou = false, ficou = false;
-        ~Esquece()
-        {
-            if (gravou && !ficou)
-                m.clientes = {};
-        }
-    } esquece{*m_};
-    // The customer code and the order number: by the full rule until an order that took
-    // one so is written in a group or committed, then by the one statement that moves
-    // the counter.
-    bool clientePelaRegra = false, pedidoPelaRegra = false;
-    const auto novoCodigo = [&] {
-        if (m_->serieCliente || g.serieCliente)
-            if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
-                return codigo;
-        clientePelaRegra = true;
-        return Bib::ProximoCodigoCliente();
-    };
-    // A failed step leaves the order's savepoint to be rolled back whole: no step needs
-    // one of its own.
-    webshop::GravacaoClienteSite cli;
-    esquece.gravou = true;
-    try {
-        cli = m_->clientes.grava(c_, clienteDaVenda(p, inicio), novoCodigo);
-    } catch (const std::invalid_argument&) {
+    // What leaves the order out is settled before anything of it is written: the buyer's
+    // document, then every item.
+    const webshop::ClienteSite cliente = clienteDaVenda(p, inicio);
+    if (!webshop::ErroDocumentoSite(cliente).isEmpty()) {
         registra(QStringLiteral("CPF/CNPJ inválido (%1) do comprador %2: pedido %3 não importado.").arg(cgc, comprador, pedido));
         return false;
-    } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
-        return false;
     }
-
-    // Every item found before the order is written: one missing leaves the order out.
     double totalItens = 0;
     std::vector<webshop::ColunasSite> itens;
     std::vector<sales::ItemReserva> reservas;
@@ -377,12 +363,73 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         totalItens += prunit;
     }
 
+    // A write that fails leaves the order out: undone by its savepoint when the group
+    // runs with them, otherwise the whole group is undone and run again with them.
+    const auto falhou = [&](const QString& linha) {
+        if (!g.comSavepoints)
+            throw RefazComSavepoints{};
+        registra(linha);
+        return false;
+    };
+    // The order whole or not at all: under a savepoint when the group runs with them.
+    std::optional<db::Transaction> t;
+    if (g.comSavepoints)
+        t.emplace(c_);
+    // The to-order list's sums as they were before the order, for when it is undone.
+    const QHash<QString, sales::FaltaAPedir> faltasAntes = g.faltas;
+    // A customer written by an order rolled back is undone with it: the customers the
+    // run remembers are then forgotten (read again when met).
+    struct Esquece {
+        Memoria& m;
+        bool gravou = false, ficou = false;
+        QHash<QString, sales::FaltaAPedir>& faltas;
+        const QHash<QString, sales::FaltaAPedir>& antes;
+        ~Esquece()
+        {
+            if (gravou && !ficou) {
+                m.clientes = {};
+                faltas = antes;
+            }
+        }
+    } esquece{*m_, false, false, g.faltas, faltasAntes};
+    // The customer code and the order number: by the full rule until an order that took
+    // one so is written in a group or committed, then from a block taken for the group's
+    // orders left (a group run without savepoints, which is undone whole), else by the
+    // one statement that moves the counter.
+    bool clientePelaRegra = false, pedidoPelaRegra = false;
+    const auto novoCodigo = [&] {
+        if (m_->serieCliente || g.serieCliente) {
+            if (!g.comSavepoints)
+                if (const qint64 codigo = g.codigos.toma(g.restantes, [&](int quantos) {
+                        return Bib::CodigosClienteSeguintes(c_, quantos).toLongLong();
+                    }))
+                    return QString::number(codigo);
+            if (const QString codigo = Bib::CodigoClienteSeguinte(c_); !codigo.isEmpty())
+                return codigo;
+        }
+        clientePelaRegra = true;
+        return Bib::ProximoCodigoCliente();
+    };
+    // A failed step leaves the order to be undone whole (by its savepoint, or with its
+    // group): no step needs a savepoint of its own.
+    webshop::GravacaoClienteSite cli;
+    esquece.gravou = true;
+    try {
+        cli = m_->clientes.grava(c_, cliente, novoCodigo);
+    } catch (const std::exception&) {
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
+    }
+
     const QDate data = DataCelula(p.valor(inicio, "Data de pagamento"));
     const QDateTime momento(data, QTime(0, 0));
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
     int nped = 0;
     try {
-        if (m_->seriePedido || g.seriePedido)
+        if ((m_->seriePedido || g.seriePedido) && !g.comSavepoints)
+            nped = int(g.numeros.toma(g.restantes, [&](int quantos) {
+                return Bib::RegistrosSeguintes(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED"), quantos);
+            }));
+        if ((m_->seriePedido || g.seriePedido) && nped == 0)
             nped = int(Bib::RegistroSeguinte(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
         if (nped == 0) {
             pedidoPelaRegra = true;
@@ -394,8 +441,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
                 {nped, filial, cli.codigo, momento, momento, nsite, pedido, pedido, frete,
                  Bib::Arredonda(-2, frete + totalItens), cli.entrega > 0 ? QVariant(cli.entrega) : QVariant()});
     } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador);
-        return false;
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador);
     }
 
     // The purchase warnings of this order reach the run's list only once it is
@@ -406,14 +452,17 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         for (webshop::ColunasSite& item : itens)
             item.front().second = nped;
         webshop::InsereLinhas(c_, QStringLiteral("ORC"), itens);
-        // The stock rows locked by the reservation are read by it for the to-order list.
-        QHash<QString, int> estoque;
-        sales::AtualizaReservas(c_, reservas, m_->marketplaces, &estoque);
+        // Without savepoints the group is written whole or not at all: its orders'
+        // reservations go in together before it commits.
+        if (g.comSavepoints)
+            sales::AtualizaReservas(c_, reservas, m_->marketplaces);
+        else
+            g.reservas.insert(g.reservas.end(), reservas.begin(), reservas.end());
+        // What the products lack was read for the group under the lock of their stock rows.
         avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped,
-                                                 estoque, m_->aPedir);
+                                                 g.faltas, m_->aPedir);
     } catch (const std::exception&) {
-        registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
-        return false;
+        return falhou(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
     }
 
     // The payment after the items: an order left out has written none of it.
@@ -428,7 +477,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     pg.data = data;
     pg.nomeCliforn = cli.nome;
     sales::GravaPagamentoSite(pg);
-    t.commit();
+    if (t)
+        t->commit();
     esquece.ficou = true;
     g.importados.insert(nsite);
     g.gravados.push_back({pedido, comprador});
@@ -457,7 +507,8 @@ QSet<int> ImportacaoVendasEV::numerosImportados(const PlanilhaEV& p, const std::
     return r;
 }
 
-void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos)
+QStringList ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos,
+                                           const QSet<int>& importados)
 {
     QStringList referencias, codigos;
     for (const auto& [inicio, fim] : pedidos)
@@ -471,6 +522,110 @@ void ImportacaoVendasEV::leProdutos(const PlanilhaEV& p, const std::vector<std::
                 codigos << nbook;
         }
     m_->leAntes(c_, referencias, codigos);
+    // Only the orders that will be written: not taken in yet, the buyer's document
+    // accepted and every item found.
+    QStringList produtos;
+    for (const auto& [inicio, fim] : pedidos) {
+        if (importados.contains(int(NumeroCelula(p.valor(inicio, "Pedido"))))
+            || !webshop::ErroDocumentoSite(clienteDaVenda(p, inicio)).isEmpty())
+            continue;
+        QStringList doPedido;
+        for (int i = inicio; i < fim; ++i) {
+            const QString nbook = AchaProduto(p, i);
+            if (nbook.isEmpty() || !m_->livro(c_, nbook).existe) {
+                doPedido.clear();
+                break;
+            }
+            doPedido << nbook;
+        }
+        produtos << doPedido;
+    }
+    produtos.removeDuplicates();
+    return produtos;
+}
+
+bool ImportacaoVendasEV::importaGrupo(const PlanilhaEV& p, const std::vector<std::pair<int, int>>& pedidos, Grupo& g,
+                                      size_t& feitos)
+{
+    try {
+        db::Transaction t(c_);
+        // Two workstations taking in one sheet meet here: the numbers are checked under
+        // the lock of the salesperson's row, held until the group is committed.
+        c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
+        g.importados = numerosImportados(p, pedidos);
+        // The buyers of the orders still to take in looked up at once.
+        std::vector<webshop::ClienteSite> compradores;
+        for (const auto& pedido : pedidos)
+            if (!g.importados.contains(int(NumeroCelula(p.valor(pedido.first, "Pedido")))))
+                compradores.push_back(clienteDaVenda(p, pedido.first));
+        m_->clientes.leAntes(c_, compradores);
+        // The server's clock read once for the group's stamps; its products read ahead.
+        const RelogioParado relogio;
+        const QStringList produtos = leProdutos(p, pedidos, g.importados);
+        // Their stock rows locked and what the to-order list needs of them read once. A
+        // row another workstation holds past the lock wait has the group run again with
+        // savepoints, each order then reading its own: only the orders of that product
+        // are left out.
+        if (!g.comSavepoints) {
+            try {
+                g.faltas = sales::LeFaltasAPedir(c_, core::principal().vFilial, produtos, m_->aPedir);
+            } catch (const std::exception&) {
+                throw RefazComSavepoints{};
+            }
+        }
+        QElapsedTimer aberto;
+        aberto.start();
+        while (feitos < pedidos.size()) {
+            g.restantes = int(pedidos.size() - feitos);
+            const auto [inicio, fim] = pedidos[feitos++];
+            try {
+                if (importaPedido(p, inicio, fim, g))
+                    ++g.incluidos;
+            } catch (const std::exception& e) {
+                if (!g.comSavepoints)
+                    throw RefazComSavepoints{};
+                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
+                             + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
+                             + QString::fromUtf8(e.what());
+            }
+            // A sale at another workstation waits for this lock no longer than this.
+            if (aberto.elapsed() >= EsperaMaximaMs)
+                break;
+        }
+        if (!g.reservas.empty()) {
+            try {
+                sales::AtualizaReservas(c_, g.reservas, m_->marketplaces);
+            } catch (const std::exception&) {
+                throw RefazComSavepoints{};
+            }
+        }
+        // The codes and numbers of the blocks no order used go back to their counters.
+        if (g.codigos.sobra() > 0)
+            Bib::DevolveCodigosCliente(c_, QString::number(g.codigos.ultimo), g.codigos.sobra());
+        if (g.numeros.sobra() > 0)
+            Bib::DevolveRegistros(c_, QStringLiteral("CTRPED"), g.numeros.ultimo, g.numeros.sobra());
+        t.commit();
+        m_->serieCliente = m_->serieCliente || g.serieCliente;
+        m_->seriePedido = m_->seriePedido || g.seriePedido;
+    } catch (const RefazComSavepoints&) {
+        // Undone by the transaction: the customers it wrote are forgotten with it.
+        m_->clientes = {};
+        return false;
+    } catch (const std::exception& e) {
+        // Nothing of the group stays: each order it had written is named.
+        m_->clientes = {};
+        if (feitos == 0) {
+            feitos = pedidos.size();
+            for (const auto& pedido : pedidos)
+                g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
+        }
+        for (const auto& [pedido, comprador] : g.gravados)
+            g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
+                         + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        g.incluidos = 0;
+        g.avisos.clear();
+    }
+    return true;
 }
 
 ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, const std::function<void(int)>& progresso,
@@ -479,7 +634,8 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
     Resultado r;
     // The registry, the catalog and the counters as they are now.
     m_ = std::make_unique<Memoria>();
-    // Each order's savepoint journals the pages it changes: kept in memory for the run.
+    // Each savepoint (an order's in a group run again, a statement's) journals the pages
+    // it changes: kept in memory for the run.
     const db::JournalsInMemory jornais(c_);
     GaranteCadastros();
     const sales::FormasLidas formas;
@@ -503,47 +659,14 @@ ImportacaoVendasEV::Resultado ImportacaoVendasEV::importa(const PlanilhaEV& p, c
         }
         Grupo g;
         size_t feitos = 0;
-        if (!pedidos.empty()) try {
-            db::Transaction t(c_);
-            // Two workstations taking in one sheet meet here: the numbers are checked
-            // under the lock of the salesperson's row, held until the group is committed.
-            c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
-            g.importados = numerosImportados(p, pedidos);
-            // The server's clock read once for the group's stamps; its products read ahead.
-            const RelogioParado relogio;
-            leProdutos(p, pedidos);
-            QElapsedTimer aberto;
-            aberto.start();
-            while (feitos < pedidos.size()) {
-                const auto [inicio, fim] = pedidos[feitos++];
-                try {
-                    if (importaPedido(p, inicio, fim, g))
-                        ++g.incluidos;
-                } catch (const std::exception& e) {
-                    g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + p.texto(inicio, "Pedido")
-                                 + QStringLiteral(" Cliente: ") + p.texto(inicio, "Comprador") + QStringLiteral(": ")
-                                 + QString::fromUtf8(e.what());
-                }
-                // A sale at another workstation waits for this lock no longer than this.
-                if (aberto.elapsed() >= EsperaMaximaMs)
-                    break;
-            }
-            t.commit();
-            m_->serieCliente = m_->serieCliente || g.serieCliente;
-            m_->seriePedido = m_->seriePedido || g.seriePedido;
-        } catch (const std::exception& e) {
-            // Nothing of the group stays: each order it had written is named.
-            m_->clientes = {};
-            if (feitos == 0) {
-                feitos = pedidos.size();
-                for (const auto& pedido : pedidos)
-                    g.gravados.push_back({p.texto(pedido.first, "Pedido"), p.texto(pedido.first, "Comprador")});
-            }
-            for (const auto& [pedido, comprador] : g.gravados)
-                g.log << QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador
-                             + QStringLiteral(": ") + QString::fromUtf8(e.what());
-            g.incluidos = 0;
-            g.avisos.clear();
+        // A group runs without savepoints; an order that fails after writing has the group
+        // undone and run again, each order under its own.
+        for (bool comSavepoints = false;; comSavepoints = true) {
+            g = Grupo{};
+            g.comSavepoints = comSavepoints;
+            feitos = 0;
+            if (pedidos.empty() || importaGrupo(p, pedidos, g, feitos))
+                break;
         }
         // What the group did is told once it is committed (or undone).
         if (registra)

@@ -1,6 +1,7 @@
 #include "exchange/webshop/clientesgravados.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_textos.h"
+#include <optional>
 
 namespace nvx::exchange::webshop {
 
@@ -34,7 +35,16 @@ GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite
         if (achado != porChave_.constEnd() && achado->cliente == cliente)
             return achado->resultado;
     }
-    GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo, municipios_);
+    // The row read beforehand, when there is one: the rule then writes the customer, and
+    // the next line of the same digits asks again.
+    const QString digitos = Bib::SoNumeros(cliente.cgc);
+    std::optional<LinhaClienteSite> achado;
+    if (const auto lido = lidos_.find(digitos); !digitos.isEmpty() && lido != lidos_.end()) {
+        if (const auto linha = lido->constFind(cliente.cgc); linha != lido->constEnd())
+            achado = *linha;
+        lidos_.erase(lido);
+    }
+    GravacaoClienteSite r = GravaClienteSite(c, cliente, novoCodigo, municipios_, achado ? &*achado : nullptr);
     // The row now holds this line's values: a line recorded earlier for the same
     // customer no longer stands (each customer has one line recorded at most).
     if (const auto antiga = chavePorCodigo_.constFind(r.codigo); antiga != chavePorCodigo_.constEnd()) {
@@ -50,6 +60,18 @@ GravacaoClienteSite ClientesGravados::grava(db::Connection& c, const ClienteSite
         chavePorCodigo_.insert(r.codigo, chave);
     }
     return r;
+}
+
+void ClientesGravados::leAntes(db::Connection& c, const std::vector<ClienteSite>& clientes)
+{
+    lidos_.clear();
+    QStringList cgcs;
+    for (const ClienteSite& cliente : clientes)
+        if (!Bib::SoNumeros(cliente.cgc).isEmpty())
+            cgcs << cliente.cgc;
+    const QHash<QString, LinhaClienteSite> lidos = LeClientesSite(c, cgcs);
+    for (auto it = lidos.cbegin(); it != lidos.cend(); ++it)
+        lidos_[Bib::SoNumeros(it.key())].insert(it.key(), it.value());
 }
 
 } // namespace nvx::exchange::webshop

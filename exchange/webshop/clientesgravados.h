@@ -1,6 +1,7 @@
 #pragma once
 #include "exchange/webshop/clientesite.h"
 #include <QHash>
+#include <vector>
 
 // The customers one shop file has already written, so that a customer who places
 // several orders in the file is found, checked and written once: the rule run again
@@ -18,6 +19,10 @@ public:
     GravacaoClienteSite grava(db::Connection& c, const ClienteSite& cliente);
     // The same, a new customer's code taken by `novoCodigo`.
     GravacaoClienteSite grava(db::Connection& c, const ClienteSite& cliente, const std::function<QString()>& novoCodigo);
+    // Reads at once, in place of those read before, the rows the rule looks its customer
+    // up by for the CPF/CNPJs of `clientes`: the next grava of each takes its row from
+    // here instead of asking, until the rule has run for a customer of the same digits.
+    void leAntes(db::Connection& c, const std::vector<ClienteSite>& clientes);
 
 private:
     struct Gravado {
@@ -27,6 +32,8 @@ private:
     QHash<QString, Gravado> porChave_; // by the document (or a foreigner's INSCR) the rule finds the row by
     QHash<QString, QString> chavePorCodigo_; // the key of porChave_ recorded for a customer code
     QHash<QString, int> municipios_;   // town codes by state and city
+    // The rows read beforehand: by the CPF/CNPJ's digits, then by the value as given.
+    QHash<QString, QHash<QString, LinhaClienteSite>> lidos_;
 };
 
 } // namespace nvx::exchange::webshop

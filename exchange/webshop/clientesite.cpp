@@ -8,9 +8,11 @@
 #include "core/sistema/tdm.h"
 #include "exchange/webshop/colunassite.h"
 #include "platform/db/connection.h"
+#include "platform/db/sqlparams.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <stdexcept>
 
 namespace nvx::exchange::webshop {
@@ -64,19 +66,25 @@ bool vazioSite(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
 }
 
-// A customer row found: its values by upper-case column name.
-using LinhaCliente = QHash<QString, QVariant>;
+using LinhaCliente = LinhaClienteSite;
+
+// The current row of `q` by upper-case column name.
+LinhaCliente linhaCliente(const QSqlQuery& q)
+{
+    LinhaCliente r;
+    const QSqlRecord campos = q.record();
+    for (int i = 0; i < campos.count(); ++i)
+        r.insert(campos.fieldName(i).toUpper(), q.value(i));
+    return r;
+}
 
 // The first customer `onde` finds, in code order; empty when none.
 LinhaCliente clienteAchado(db::Connection& c, const QString& onde, const QVariantList& valores)
 {
     LinhaCliente r;
     QSqlQuery& q = c.select(kColunasCliente + onde, valores);
-    if (q.next()) {
-        const QSqlRecord campos = q.record();
-        for (int i = 0; i < campos.count(); ++i)
-            r.insert(campos.fieldName(i).toUpper(), q.value(i));
-    }
+    if (q.next())
+        r = linhaCliente(q);
     q.finish();
     return r;
 }
@@ -107,15 +115,59 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, const std::function<QString()>& novoCodigo,
                                      QHash<QString, int>& municipios)
 {
+    return GravaClienteSite(c, cli, novoCodigo, municipios, nullptr);
+}
+
+QHash<QString, LinhaClienteSite> LeClientesSite(db::Connection& c, const QStringList& cgcs)
+{
+    QHash<QString, LinhaClienteSite> r;
+    QStringList lista;
+    for (const QString& cgc : cgcs)
+        if (!r.contains(cgc)) {
+            r.insert(cgc, {});
+            lista << cgc;
+        }
+    // Blocks of one size, padded by repeating the last value, so that one text serves;
+    // each value's rows come in the database's code order.
+    constexpr qsizetype PorComando = 50;
+    for (qsizetype k = 0; k < lista.size(); k += PorComando) {
+        const QStringList bloco = lista.mid(k, PorComando);
+        QVariantList valores;
+        for (qsizetype j = 0; j < PorComando; ++j) {
+            const QString& cgc = bloco.at(std::min(j, bloco.size() - 1));
+            valores << Bib::SoNumeros(cgc) << cgc.trimmed();
+        }
+        QSqlQuery& q = c.select(kColunasCliente + QStringLiteral(" where tipo='C' and cgc in (%1) order by codigo")
+                                                      .arg(db::placeholders(valores.size())),
+                                valores);
+        // The first row of each value, its texts compared as the database's (case aside).
+        QHash<QString, QStringList> porCgc;
+        for (const QString& cgc : bloco) {
+            porCgc[Bib::SoNumeros(cgc).toCaseFolded()] << cgc;
+            porCgc[cgc.trimmed().toCaseFolded()] << cgc;
+        }
+        while (q.next()) {
+            const LinhaClienteSite linha = linhaCliente(q);
+            for (const QString& cgc : porCgc.value(linha.value(QStringLiteral("CGC")).toString().toCaseFolded()))
+                if (LinhaClienteSite& achado = r[cgc]; achado.isEmpty())
+                    achado = linha;
+        }
+        q.finish();
+    }
+    return r;
+}
+
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, const std::function<QString()>& novoCodigo,
+                                     QHash<QString, int>& municipios, const LinhaClienteSite* achadoAntes)
+{
     const QString digitos = Bib::SoNumeros(cli.cgc);
     const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
-    if (!cli.cgc.trimmed().isEmpty() && !cli.estrangeiro) {
-        const QString erro = Bib::ErroCNPJCPF(fj, cli.cgc, cli.endereco.uf);
-        if (!erro.isEmpty())
-            throw std::invalid_argument(erro.toStdString());
-    }
+    if (const QString erro = ErroDocumentoSite(cli); !erro.isEmpty())
+        throw std::invalid_argument(erro.toStdString());
     LinhaCliente q;
-    if (!digitos.isEmpty())
+    if (!digitos.isEmpty() && achadoAntes)
+        q = *achadoAntes;
+    else if (!digitos.isEmpty())
         q = clienteAchado(c, QStringLiteral(" where tipo='C' and cgc in (?, ?) order by codigo"), {digitos, cli.cgc.trimmed()});
     else if (cli.estrangeiro && !cli.inscr.isEmpty())
         q = clienteAchado(c, QStringLiteral(" where tipo='C' and inscr=? order by codigo"), {cli.inscr});
@@ -207,6 +259,14 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli, 
     r.entrega = !cli.entrega.contato.isEmpty() ? gravaEntrega(c, r.codigo, cli.entrega, &municipios, !r.novo)
                                                : r.entregaDiferente;
     return r;
+}
+
+QString ErroDocumentoSite(const ClienteSite& cli)
+{
+    if (cli.cgc.trimmed().isEmpty() || cli.estrangeiro)
+        return {};
+    const QString fj = Bib::SoNumeros(cli.cgc).size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
+    return Bib::ErroCNPJCPF(fj, cli.cgc, cli.endereco.uf);
 }
 
 int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& e)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QVariant>
 #include <QString>
 #include <functional>
 
@@ -49,6 +50,10 @@ struct GravacaoClienteSite {
     QString nome;             // the NOME its row holds now
 };
 
+// A customer row as GravaClienteSite reads it: its values by upper-case column name;
+// empty when none was found.
+using LinhaClienteSite = QHash<QString, QVariant>;
+
 // The customer found by its CPF/CNPJ (by INSCR for a foreigner without one, or by the
 // names when `buscaPorNomes`), created, updated or filled by the rule; then the order's
 // delivery row. A CPF/CNPJ given that fails its check digits (or has none) raises
@@ -59,6 +64,19 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& clien
 // `municipios` (by state and city) for the run's next addresses.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
                                      const std::function<QString()>& novoCodigo, QHash<QString, int>& municipios);
+// The same with the row the lookup by CPF/CNPJ finds read beforehand in the caller's
+// transaction (`achado`, empty for none; LeClientesSite), used when the customer has one.
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente,
+                                     const std::function<QString()>& novoCodigo, QHash<QString, int>& municipios,
+                                     const LinhaClienteSite* achado);
+// The rows GravaClienteSite finds by CPF/CNPJ for each of `cgcs` (as the lines give
+// them), read in a few statements: by each given value, the first customer in code
+// order whose CGC is its digits or the value itself, an empty row when there is none.
+QHash<QString, LinhaClienteSite> LeClientesSite(db::Connection& c, const QStringList& cgcs);
+
+// The check message GravaClienteSite raises for the customer's CPF/CNPJ, empty when it
+// takes it: for a caller that settles before writing anything whether a line can go in.
+QString ErroDocumentoSite(const ClienteSite& cliente);
 
 // The ENTREGA row of the customer with this street (compared as stored), inserted
 // when there is none; answers its NREG.

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace nvx::sales {
@@ -122,142 +123,93 @@ QHash<QString, ProdutoAPedir> LeProdutosAPedir(db::Connection& conn, const QStri
     return r;
 }
 
-QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
-                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
-                              int norc, const QHash<QString, int>& estoqueTravado,
-                              const QHash<QString, ProdutoAPedir>& produtosLidos)
+namespace {
+
+// A product as the list works it out: its row, its available and deposit stock and its
+// shortfall without stock (promised less listed and ordered).
+struct ProdutoListado {
+    ProdutoAPedir livro;
+    int estoque = 0, semEstoque = 0;
+};
+
+// Creates the stock rows of `codigos` in `filEstoque` that are missing (every quantity 0,
+// with the origin flag `di` gives) and locks them; hands each row's available and deposit
+// stock to `lido`. Whoever lists one of the products for the branch next waits here.
+void travaEstoque(db::Connection& conn, const QString& filEstoque, const QStringList& codigos,
+                  const std::function<QString(const QString&)>& di, const std::function<void(const QString&, int)>& lido)
 {
-    if (itens.empty())
-        return {};
-    // The hourglass only on the program's own thread (a worker has no cursor to set).
-    std::optional<core::Ampulheta> ampulheta;
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        ampulheta.emplace();
-    // In the caller's transaction when there is one (its all-or-nothing covers these
-    // rows: no savepoint of their own), otherwise in one of its own.
-    std::optional<db::Transaction> propria;
-    if (!conn.inTransaction())
-        propria.emplace(conn);
-
-    // The products, each once; codes compare as the database's texts do.
-    QStringList codigos;
-    QHash<QString, qsizetype> indice;
-    for (const ItemAPedir& i : itens)
-        if (!indice.contains(i.nbook.toCaseFolded())) {
-            indice.insert(i.nbook.toCaseFolded(), codigos.size());
-            codigos << i.nbook;
-        }
-
-    // Each product as its row has it (read now unless the caller has); an unknown code
-    // is listed with no prices, and the zero list price tells the user to correct it.
-    struct Produto {
-        ProdutoAPedir livro;
-        int estoque = 0, semEstoque = 0; // available and deposit; promised less listed and ordered
-    };
-    std::vector<Produto> produtos(size_t(codigos.size()));
-    QStringList ler;
-    for (const QString& n : codigos)
-        if (!produtosLidos.contains(n.toCaseFolded()))
-            ler << n;
-    const QHash<QString, ProdutoAPedir> lidosAgora = LeProdutosAPedir(conn, ler);
-    for (qsizetype j = 0; j < codigos.size(); ++j) {
-        const QString chave = codigos.at(j).toCaseFolded();
-        if (const auto dado = produtosLidos.constFind(chave); dado != produtosLidos.constEnd())
-            produtos[size_t(j)].livro = *dado;
-        else if (const auto lido = lidosAgora.constFind(chave); lido != lidosAgora.constEnd())
-            produtos[size_t(j)].livro = *lido;
-    }
     QString marcas;
-
-    // The stock rows are the lock: whoever lists one of the products for the branch next
-    // waits here and then sees this row listed. Rows the caller locked are read already.
-    QStringList travar;
-    for (qsizetype j = 0; j < codigos.size(); ++j) {
-        const auto lido = estoqueTravado.constFind(codigos.at(j).toCaseFolded());
-        if (lido == estoqueTravado.constEnd())
-            travar << codigos.at(j);
-        else
-            produtos[size_t(j)].estoque = *lido;
-    }
-    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
-        const qsizetype fim = std::min(travar.size(), k + PorComando);
+    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+        const qsizetype fim = std::min(codigos.size(), k + PorComando);
         QStringList tuplas;
         QVariantList valores;
         for (qsizetype j = k; j < fim; ++j) {
             tuplas << QStringLiteral("(?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)");
-            valores << travar.at(j) << filEstoque << produtos[size_t(indice.value(travar.at(j).toCaseFolded()))].livro.di;
+            valores << codigos.at(j) << filEstoque << di(codigos.at(j));
         }
         conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di) "
                                  "values %1 on conflict (nbook, filial) do nothing")
                       .arg(tuplas.join(QStringLiteral(", "))),
                   valores);
     }
-
-    // Locked, the products' available and deposit stock; the sums are read after the
-    // lock, so that they see what a workstation that held it listed.
-    for (qsizetype k = 0; k < travar.size(); k += PorComando) {
+    for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
         QVariantList valores{filEstoque};
-        valores << blocoCodigos(travar, k, &marcas);
+        valores << blocoCodigos(codigos, k, &marcas);
         QSqlQuery& q = conn.select(QStringLiteral("select nbook, coalesce(disp, 0) + coalesce(dp, 0) from estoque "
                                                   "where filial = ? and nbook in (%1)")
                                            .arg(marcas)
                                        + (conn.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
                                    valores);
-        while (q.next()) {
-            const auto i = indice.constFind(q.value(0).toString().toCaseFolded());
-            if (i != indice.constEnd())
-                produtos[size_t(*i)].estoque = q.value(1).toInt();
-        }
+        while (q.next())
+            lido(q.value(0).toString(), q.value(1).toInt());
         q.finish();
     }
+}
 
-    // The shortfall of the given products, each after what the items before listed. On
-    // the server the products go as one array, in a statement planned for the tables
-    // as they are at each run (a plan kept from when they were nearly empty, as a shop's
-    // first order file grows them inside one transaction, would read them whole).
-    const bool servidor = conn.dialect().isPostgres();
-    const auto somaFalta = [&](const QString& nbook, qint64 parte) {
-        const auto i = indice.constFind(nbook.toCaseFolded());
-        if (i != indice.constEnd())
-            produtos[size_t(*i)].semEstoque += int(parte);
-    };
-    auto leFaltas = [&](const QStringList& lista) {
-        for (const QString& n : lista)
-            produtos[size_t(indice.value(n.toCaseFolded()))].semEstoque = 0;
-        if (servidor) {
-            QVariantList p;
-            const QString sql = faltaSemEstoque(QStringLiteral("nbook = any(cast(? as citext[]))"),
-                                                {db::arrayLiteral(QVariantList(lista.cbegin(), lista.cend()))}, filEstoque, &p);
-            db::readForward(conn, sql, p, [&](const db::ForwardRow& r) { somaFalta(r.text(0), r.integer(1)); });
-            return;
-        }
-        for (qsizetype k = 0; k < lista.size(); k += PorComando) {
-            const QVariantList valores = blocoCodigos(lista, k, &marcas);
-            QVariantList p;
-            QSqlQuery& q = conn.select(faltaSemEstoque(QStringLiteral("nbook in (%1)").arg(marcas), valores, filEstoque, &p), p);
-            while (q.next())
-                somaFalta(q.value(0).toString(), q.value(1).toLongLong());
-            q.finish();
-        }
-    };
-    leFaltas(codigos);
+// The shortfall without stock of `lista` in `filEstoque`, handed to `soma` in parts to add
+// up. On the server the products go as one array, in a statement planned for the tables
+// as they are at each run (a plan kept from when they were nearly empty, as a shop's
+// first order file grows them inside one transaction, would read them whole).
+void leFaltas(db::Connection& conn, const QString& filEstoque, const QStringList& lista,
+              const std::function<void(const QString&, qint64)>& soma)
+{
+    if (conn.dialect().isPostgres()) {
+        QVariantList p;
+        const QString sql = faltaSemEstoque(QStringLiteral("nbook = any(cast(? as citext[]))"),
+                                            {db::arrayLiteral(QVariantList(lista.cbegin(), lista.cend()))}, filEstoque, &p);
+        db::readForward(conn, sql, p, [&](const db::ForwardRow& r) { soma(r.text(0), r.integer(1)); });
+        return;
+    }
+    QString marcas;
+    for (qsizetype k = 0; k < lista.size(); k += PorComando) {
+        const QVariantList valores = blocoCodigos(lista, k, &marcas);
+        QVariantList p;
+        QSqlQuery& q = conn.select(faltaSemEstoque(QStringLiteral("nbook in (%1)").arg(marcas), valores, filEstoque, &p), p);
+        while (q.next())
+            soma(q.value(0).toString(), q.value(1).toLongLong());
+        q.finish();
+    }
+}
 
+// Lists what each item lacks, its product `produtos[indice of its code case-folded]`;
+// `antes` runs before each item with its product's place, `listou` after each row
+// listed with the quantity. Answers the warnings.
+QStringList listaItens(db::Connection& conn, const QString& op, const QString& filEstoque, const QString& filDestino,
+                       const std::vector<ItemAPedir>& itens, const QString& moeda, int norc,
+                       const QHash<QString, qsizetype>& indice, std::vector<ProdutoListado>& produtos,
+                       const std::function<void(qsizetype)>& antes, const std::function<void(qsizetype, int)>& listou)
+{
     QStringList avisos;
     QHash<QString, double> cotacoes;
     const bool orcamento = op == QLatin1String("O");
-    QSet<qsizetype> listados; // products listed by an item before: read again for the next
     for (const ItemAPedir& item : itens) {
         const qsizetype n = indice.value(item.nbook.toCaseFolded());
-        if (listados.contains(n)) {
-            leFaltas({codigos.at(n)});
-            listados.remove(n);
-        }
+        antes(n);
         const ProdutoAPedir& produto = produtos[size_t(n)].livro;
         const int estoque = produtos[size_t(n)].estoque, semEstoque = produtos[size_t(n)].semEstoque;
         const int falta = std::min(semEstoque - estoque, item.qtde);
         if (falta <= 0)
             continue;
-        QString aviso;
         double prLista = produto.lista;
         if (!emReais(produto.moeda) && emReais(moeda)) {
             auto c = cotacoes.constFind(produto.moeda);
@@ -280,8 +232,182 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                   {item.nbook, falta, prLista, prUnit, desconto, Bib::Arredonda(-2, prUnit * falta), filDestino, filEstoque,
                    produto.di, produto.shortn, orcamento ? QVariant(norc) : QVariant(),
                    orcamento ? QVariant(QDate::currentDate()) : QVariant(), orcamento ? QVariant(0) : QVariant()});
-        listados.insert(n);
+        listou(n, falta);
     }
+    return avisos;
+}
+
+// The products of `itens`, each once (codes compare as the database's texts do), with
+// the place of each by code case-folded.
+QStringList produtosDosItens(const std::vector<ItemAPedir>& itens, QHash<QString, qsizetype>& indice)
+{
+    QStringList codigos;
+    for (const ItemAPedir& i : itens)
+        if (!indice.contains(i.nbook.toCaseFolded())) {
+            indice.insert(i.nbook.toCaseFolded(), codigos.size());
+            codigos << i.nbook;
+        }
+    return codigos;
+}
+
+// Each product's row as the caller read it, else read now; an unknown code is listed
+// with no prices, and the zero list price tells the user to correct it.
+std::vector<ProdutoListado> produtosListados(db::Connection& conn, const QStringList& codigos,
+                                             const QHash<QString, ProdutoAPedir>& produtosLidos)
+{
+    std::vector<ProdutoListado> produtos(size_t(codigos.size()));
+    QStringList ler;
+    for (const QString& n : codigos)
+        if (!produtosLidos.contains(n.toCaseFolded()))
+            ler << n;
+    const QHash<QString, ProdutoAPedir> lidosAgora = LeProdutosAPedir(conn, ler);
+    for (qsizetype j = 0; j < codigos.size(); ++j) {
+        const QString chave = codigos.at(j).toCaseFolded();
+        if (const auto dado = produtosLidos.constFind(chave); dado != produtosLidos.constEnd())
+            produtos[size_t(j)].livro = *dado;
+        else if (const auto lido = lidosAgora.constFind(chave); lido != lidosAgora.constEnd())
+            produtos[size_t(j)].livro = *lido;
+    }
+    return produtos;
+}
+
+// The hourglass only on the program's own thread (a worker has no cursor to set).
+void ampulhetaNaTela(std::optional<core::Ampulheta>& ampulheta)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ampulheta.emplace();
+}
+
+} // namespace
+
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, const QHash<QString, int>& estoqueTravado,
+                              const QHash<QString, ProdutoAPedir>& produtosLidos)
+{
+    if (itens.empty())
+        return {};
+    std::optional<core::Ampulheta> ampulheta;
+    ampulhetaNaTela(ampulheta);
+    // In the caller's transaction when there is one (its all-or-nothing covers these
+    // rows: no savepoint of their own), otherwise in one of its own.
+    std::optional<db::Transaction> propria;
+    if (!conn.inTransaction())
+        propria.emplace(conn);
+
+    QHash<QString, qsizetype> indice;
+    const QStringList codigos = produtosDosItens(itens, indice);
+    std::vector<ProdutoListado> produtos = produtosListados(conn, codigos, produtosLidos);
+
+    // The stock rows are the lock; rows the caller locked are read already. The sums are
+    // read after the lock, so that they see what a workstation that held it listed.
+    QStringList travar;
+    for (qsizetype j = 0; j < codigos.size(); ++j) {
+        const auto lido = estoqueTravado.constFind(codigos.at(j).toCaseFolded());
+        if (lido == estoqueTravado.constEnd())
+            travar << codigos.at(j);
+        else
+            produtos[size_t(j)].estoque = *lido;
+    }
+    travaEstoque(
+        conn, filEstoque, travar, [&](const QString& n) { return produtos[size_t(indice.value(n.toCaseFolded()))].livro.di; },
+        [&](const QString& n, int estoque) {
+            const auto i = indice.constFind(n.toCaseFolded());
+            if (i != indice.constEnd())
+                produtos[size_t(*i)].estoque = estoque;
+        });
+
+    // The shortfall of the given products, each after what the items before listed.
+    const auto somaFalta = [&](const QString& nbook, qint64 parte) {
+        const auto i = indice.constFind(nbook.toCaseFolded());
+        if (i != indice.constEnd())
+            produtos[size_t(*i)].semEstoque += int(parte);
+    };
+    const auto releFaltas = [&](const QStringList& lista) {
+        for (const QString& n : lista)
+            produtos[size_t(indice.value(n.toCaseFolded()))].semEstoque = 0;
+        leFaltas(conn, filEstoque, lista, somaFalta);
+    };
+    releFaltas(codigos);
+
+    QSet<qsizetype> listados; // products listed by an item before: read again for the next
+    const QStringList avisos = listaItens(
+        conn, op, filEstoque, filDestino, itens, moeda, norc, indice, produtos,
+        [&](qsizetype n) {
+            if (listados.remove(n))
+                releFaltas({codigos.at(n)});
+        },
+        [&](qsizetype n, int) { listados.insert(n); });
+    if (propria)
+        propria->commit();
+    return avisos;
+}
+
+QHash<QString, FaltaAPedir> LeFaltasAPedir(db::Connection& conn, const QString& filEstoque, const QStringList& codigos,
+                                           const QHash<QString, ProdutoAPedir>& produtosLidos)
+{
+    QHash<QString, FaltaAPedir> r;
+    QStringList lista;
+    for (const QString& n : codigos)
+        if (!r.contains(n.toCaseFolded())) {
+            r.insert(n.toCaseFolded(), {});
+            lista << n;
+        }
+    if (lista.isEmpty())
+        return r;
+    QHash<QString, ProdutoAPedir> faltam;
+    const auto di = [&](const QString& n) -> QString {
+        if (const auto lido = produtosLidos.constFind(n.toCaseFolded()); lido != produtosLidos.constEnd())
+            return lido->di;
+        if (faltam.isEmpty())
+            faltam = LeProdutosAPedir(conn, lista);
+        return faltam.value(n.toCaseFolded()).di;
+    };
+    travaEstoque(conn, filEstoque, lista, di, [&](const QString& n, int estoque) {
+        if (const auto i = r.find(n.toCaseFolded()); i != r.end())
+            i->estoque = estoque;
+    });
+    leFaltas(conn, filEstoque, lista, [&](const QString& n, qint64 parte) {
+        if (const auto i = r.find(n.toCaseFolded()); i != r.end())
+            i->semEstoque += int(parte);
+    });
+    return r;
+}
+
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, QHash<QString, FaltaAPedir>& faltas,
+                              const QHash<QString, ProdutoAPedir>& produtosLidos)
+{
+    if (itens.empty())
+        return {};
+    std::optional<core::Ampulheta> ampulheta;
+    ampulhetaNaTela(ampulheta);
+    std::optional<db::Transaction> propria;
+    if (!conn.inTransaction())
+        propria.emplace(conn);
+    QHash<QString, qsizetype> indice;
+    const QStringList codigos = produtosDosItens(itens, indice);
+    QStringList ler;
+    for (const QString& n : codigos)
+        if (!faltas.contains(n.toCaseFolded()))
+            ler << n;
+    // The quote's items are promised now, as a read of the sums finds them: what was read
+    // before they were written counts them here.
+    for (const ItemAPedir& i : itens)
+        if (const auto f = faltas.find(i.nbook.toCaseFolded()); f != faltas.end())
+            f->semEstoque += i.qtde;
+    faltas.insert(LeFaltasAPedir(conn, filEstoque, ler, produtosLidos));
+    std::vector<ProdutoListado> produtos = produtosListados(conn, codigos, produtosLidos);
+    const auto falta = [&](qsizetype n) -> FaltaAPedir& { return faltas[codigos.at(n).toCaseFolded()]; };
+    const QStringList avisos = listaItens(
+        conn, op, filEstoque, filDestino, itens, moeda, norc, indice, produtos,
+        [&](qsizetype n) {
+            produtos[size_t(n)].estoque = falta(n).estoque;
+            produtos[size_t(n)].semEstoque = falta(n).semEstoque;
+        },
+        // What is listed is no longer lacking.
+        [&](qsizetype n, int qtde) { falta(n).semEstoque -= qtde; });
     if (propria)
         propria->commit();
     return avisos;

@@ -58,4 +58,25 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                               int norc, const QHash<QString, int>& estoqueTravado,
                               const QHash<QString, ProdutoAPedir>& produtosLidos);
 
+// What the to-order list works out of a product in a stock branch: its available and
+// deposit stock and what it lacks without stock (promised less listed and ordered).
+struct FaltaAPedir {
+    int estoque = 0, semEstoque = 0;
+};
+// For a run of quotes in one transaction: locks the stock rows of `codigos` in
+// `filEstoque` in the caller's transaction (created with every quantity 0 when missing)
+// and reads, once, what IncluiItensAPedir works out of them, by code case-folded. Their
+// origin flags come from `produtosLidos` (LeProdutosAPedir), else are read.
+QHash<QString, FaltaAPedir> LeFaltasAPedir(db::Connection& conn, const QString& filEstoque, const QStringList& codigos,
+                                           const QHash<QString, ProdutoAPedir>& produtosLidos);
+// IncluiItensAPedir for an ordered quote of the branch `filEstoque` just written in the
+// caller's transaction, whose items (reserved, none written down) are promised, and whose
+// products the caller read with LeFaltasAPedir in the same transaction: no statement but
+// the rows listed, `faltas` kept up with what the quote promised and what is listed. A
+// product `faltas` lacks is read (and locked) first.
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc, QHash<QString, FaltaAPedir>& faltas,
+                              const QHash<QString, ProdutoAPedir>& produtosLidos);
+
 } // namespace nvx::sales

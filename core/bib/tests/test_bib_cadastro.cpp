@@ -284,6 +284,44 @@ TEST_P(BibCadastroTest, CodigoEPedidoSeguintesSoQuandoLivresENaSerie)
     EXPECT_THROW(Bib::RegistroSeguinte(conn(), QStringLiteral("CTRPED; drop"), QStringLiteral("NPED")), std::invalid_argument);
 }
 
+// A block of codes or numbers taken in one statement only when every one of them is
+// free and in the series, and what was not used given back while the counter stands
+// where the block left it.
+TEST_P(BibCadastroTest, BlocosDeCodigosEPedidosSoQuandoTodosLivres)
+{
+    principal().vFilial = QStringLiteral("003");
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 3), QString());
+    cliforn(QStringLiteral("C"), QStringLiteral("300010"));
+    EXPECT_EQ(Bib::ProximoCodigoCliente(), QStringLiteral("300011"));
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 3), QStringLiteral("300012"));
+    // One code of the next block held by hand (a supplier's does not count): nothing.
+    cliforn(QStringLiteral("F"), QStringLiteral("300015"));
+    cliforn(QStringLiteral("C"), QStringLiteral("300017"));
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 3), QString());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ULTIMO FROM PROXCOD WHERE SERIE='C3'")), 300014);
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 2), QStringLiteral("300015"));
+    // Two of the block given back: the counter stands where they began.
+    Bib::DevolveCodigosCliente(conn(), QStringLiteral("300016"), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ULTIMO FROM PROXCOD WHERE SERIE='C3'")), 300014);
+    // A counter moved since is left as it is.
+    Bib::DevolveCodigosCliente(conn(), QStringLiteral("300016"), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ULTIMO FROM PROXCOD WHERE SERIE='C3'")), 300014);
+    // A block past the end of the series is left to the full rule.
+    exec(QStringLiteral("UPDATE PROXCOD SET ULTIMO=399997 WHERE SERIE='C3'"));
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 3), QString());
+    EXPECT_EQ(Bib::CodigosClienteSeguintes(conn(), 2), QStringLiteral("399998"));
+
+    EXPECT_EQ(Bib::ProximoRegistro(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")), 1);
+    EXPECT_EQ(Bib::RegistrosSeguintes(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED"), 3), 2);
+    exec(QStringLiteral("INSERT INTO CTRPED (NPED) VALUES (7)"));
+    EXPECT_EQ(Bib::RegistrosSeguintes(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED"), 3), 0);
+    EXPECT_EQ(Bib::RegistrosSeguintes(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED"), 2), 5);
+    Bib::DevolveRegistros(conn(), QStringLiteral("CTRPED"), 6, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ULTIMO FROM PROXCOD WHERE SERIE='CTRPED'")), 5);
+    EXPECT_THROW(Bib::RegistrosSeguintes(conn(), QStringLiteral("CTRPED; drop"), QStringLiteral("NPED"), 2),
+                 std::invalid_argument);
+}
+
 TEST_P(BibCadastroTest, CodigoDeClienteOuFornecedorPorTipo)
 {
     struct Caso {

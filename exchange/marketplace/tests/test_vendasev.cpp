@@ -3,12 +3,15 @@
 // its payment, the items found by their reference, ISBN or title, an order that cannot
 // be completed left out whole, the customer rule, and a second run that changes
 // nothing. The screen driven offscreen. Both engines.
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "exchange/marketplace/importacaovendasev.h"
 #include "exchange/marketplace/tfrmimppedev.h"
 #include "platform/base/installsettings.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/planilhateste.h"
 #include "platform/testing/scriptedui.h"
 
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <latch>
 
 using namespace nvx;
 using namespace nvx::exchange::marketplace;
@@ -327,6 +332,119 @@ TEST_P(VendasEVTest, TheCopyInStockServesTheFirstOrderAndTheNextIsListedToOrder)
     EXPECT_EQ(scalar(QStringLiteral("select prlista from pedfor")).toDouble(), 50.0);
     EXPECT_EQ(scalar(QStringLiteral("select shortn from pedfor")).toString().trimmed(), QStringLiteral("GLOBO"));
     EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 2);
+}
+
+// The orders of one group share the copies in stock: what the to-order list has read
+// for the group follows each order taken in, and an order undone takes back its part.
+TEST_P(VendasEVTest, TheOrdersOfAGroupShareTheStockAndOneUndoneLeavesItsCopyToTheNext)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000200', '001', 2, 0, 0)"));
+    exec(QStringLiteral("insert into movfin (nsite, ndocto) values (0, '902')"));
+    exec(QStringLiteral("create unique index movfin_teste on movfin (ndocto)"));
+    // 902 is refused at its last write: the second copy in stock serves 903.
+    EXPECT_EQ(importa({venda(901), venda(902), venda(903)}).incluidos, 2);
+    exec(QStringLiteral("drop index movfin_teste"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
+    // Nothing left on the shelf: each next order lists its copy.
+    EXPECT_EQ(importa({venda(902), venda(904)}).incluidos, 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nbook = '000200' and nped = 0 and qtde = 1")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook = '000200' and filial = '001'")), 4);
+}
+
+// Codes and numbers are taken for the orders of a group at once: those of orders left
+// out go back, so the orders' numbers and the new customers' codes follow one another
+// and the counters stand at the last ones used, where a counter sale goes on.
+TEST_P(VendasEVTest, TheCodesAndNumbersOfAGroupFollowOneAnotherAndTheCountersStandAtTheLast)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 60; ++i) {
+        // Every third order is Ana's; the others of a buyer of their own.
+        const QString base = QStringLiteral("%1").arg(200000000 + i, 9, 10, QLatin1Char('0'));
+        QMap<QString, QVariant> c{{QStringLiteral("CPF/CNPJ"), i % 3 == 0 ? kCpf : base + DVs::DigitosCPF(base)},
+                                  {QStringLiteral("Comprador"), QStringLiteral("Comprador %1").arg(i % 3 == 0 ? 0 : i)}};
+        if (i == 10 || i == 45 || i == 60)
+            c.insert(faltante);
+        linhas << venda(2000 + i, c);
+    }
+    EXPECT_EQ(importa(linhas).incluidos, 57);
+    const auto valor = [&](const char* sql) { return scalar(QString::fromLatin1(sql)).toLongLong(); };
+    EXPECT_EQ(valor("select count(distinct nped) from ctrped where vendedor = 'EV'"), 57);
+    EXPECT_EQ(valor("select max(nped) - min(nped) + 1 from ctrped where vendedor = 'EV'"), 57);
+    EXPECT_EQ(valor("select ultimo from proxcod where serie = 'CTRPED'"), valor("select max(nped) from ctrped"));
+    // Ana and the 39 other buyers of the orders taken in.
+    EXPECT_EQ(valor("select count(*) from cliforn where tipo = 'C'"), 40);
+    EXPECT_EQ(valor("select max(cast(codigo as integer)) - min(cast(codigo as integer)) + 1 from cliforn where tipo = 'C'"), 40);
+    EXPECT_EQ(valor("select ultimo from proxcod where serie = 'C1'"),
+              valor("select max(cast(codigo as integer)) from cliforn where tipo = 'C'"));
+    EXPECT_EQ(Bib::ProximoRegistro(conn(), QStringLiteral("CTRPED"), QStringLiteral("NPED")),
+              valor("select max(nped) from ctrped") + 1);
+}
+
+// The group's buyers are looked up at once before its first order: a buyer met again
+// in the group with another address finds the customer her first order created, and
+// one already registered is found as it is.
+TEST_P(VendasEVTest, ABuyerMetAgainInTheGroupFindsTheCustomerHerFirstOrderCreated)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cgc, tipo_cli, endereco) "
+                        "values ('000777', 'C', 'LOJA X LTDA', '11222333000181', 'N', 'Av Central')"));
+    const auto r = importa({venda(1101), venda(1102, {{QStringLiteral("Logradouro"), QStringLiteral("Rua B")}}),
+                            venda(1103, {{QStringLiteral("CPF/CNPJ"), kCnpj}, {QStringLiteral("Comprador"), QStringLiteral("Loja X")}})});
+    EXPECT_EQ(r.incluidos, 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct cliforn) from ctrped where nsite in (1101, 1102)")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select endereco from cliforn where cgc = '11144477735'")).toString(), QStringLiteral("Rua B"));
+    EXPECT_EQ(scalar(QStringLiteral("select cliforn from ctrped where nsite = 1103")).toString(), QStringLiteral("000777"));
+    EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn where codigo = '000777'")).toString(), QStringLiteral("LOJA X LTDA"));
+}
+
+// The group locks the stock rows of the orders it will write, creating those that are
+// missing: an order left out before writing (its buyer's document refused, one of its
+// items not found) creates none for its products.
+TEST_P(VendasEVTest, AnOrderLeftOutBeforeWritingMakesNoStockRow)
+{
+    const QMap<QString, QVariant> faltante{{QStringLiteral("Status"), QString()},
+                                           {QStringLiteral("Descrição"), QStringLiteral("x")},
+                                           {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}};
+    QStringList log;
+    const auto r = importa({venda(1201, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("111.111.111-11")}}), venda(1202),
+                            venda(1202, faltante)},
+                           &log);
+    EXPECT_EQ(r.incluidos, 0);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque")), 0);
+}
+
+// A stock row another workstation holds past the lock wait leaves out only the order of
+// that product: the others of its group are taken in.
+TEST_P(VendasEVTest, AStockRowHeldElsewhereLeavesOutOnlyItsOrder)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine locks the whole file, never one row";
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000300', '001', 0, 0, 0)"));
+    std::latch travou(2);
+    std::thread outra([&, params = tempDb().params()] {
+        db::Connection c;
+        c.open(params);
+        db::Transaction t(c);
+        c.scalar(QStringLiteral("select disp from estoque where nbook = '000300' for update"));
+        travou.arrive_and_wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        t.commit();
+    });
+    travou.arrive_and_wait();
+    exec(QStringLiteral("set lock_timeout = 700"));
+    QStringList log;
+    const auto r = importa({venda(1301), venda(1302, {{QStringLiteral("Descrição"), QStringLiteral("Livro Ref 200")}}),
+                            venda(1303)},
+                           &log);
+    exec(QStringLiteral("set lock_timeout = 10000"));
+    outra.join();
+    EXPECT_EQ(r.incluidos, 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Ocorreu um erro ao gravar os itens do pedido 1302")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV' and nsite in (1301, 1303)")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 1302")), 0);
 }
 
 TEST_P(VendasEVTest, ACustomerOfSeveralOrdersIsWrittenOnceAndNewCodesFollowTheHighest)

@@ -4,10 +4,12 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "sales/pedido/itemapedir.h"
 #include "sales/pedido/reserva.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 
 using namespace nvx;
 using namespace nvx::sales;
@@ -188,6 +190,56 @@ TEST_P(ItemAPedirTest, AnOrdersProductsAreEachListedForTheirOwnCommitments)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000002'")), 2);
     EXPECT_EQ(listadoDe("AB0003"), 2 + 4);
     EXPECT_EQ(listadoDe("000004"), 0);
+}
+
+// A run of ordered quotes in one transaction whose products' sums are read once lists
+// what reading them again for each quote lists: each quote's items promised, a product
+// twice in one quote listed for what its first item left missing, a product not read
+// beforehand read when met.
+TEST_P(ItemAPedirTest, QuotesListedFromSumsReadOnceListWhatEachReadWould)
+{
+    produto("000002", 50, 60, "R$");
+    estoque("001", 3, 0);
+    pedido(20, "reserva", "001", "300001", "E", 1); // 000001: 1 promised, 3 in stock
+    const std::vector<std::vector<ItemAPedir>> orcamentos{
+        {{QStringLiteral("000001"), 2}},                               // 3 promised: nothing lacks
+        {{QStringLiteral("000001"), 1}, {QStringLiteral("000001"), 1}}, // 5 promised: each item lists 1
+        {{QStringLiteral("000002"), 2}, {QStringLiteral("000001"), 2}}};
+    // Each quote written as the marketplace writes its orders: a header of the branch and
+    // its items reserved, not written down.
+    const auto roda = [&](bool lidosUmaVez) {
+        std::map<QString, std::vector<int>> listados; // by product: the units listed after each quote
+        db::Transaction t(conn());
+        QHash<QString, FaltaAPedir> faltas;
+        if (lidosUmaVez)
+            faltas = LeFaltasAPedir(conn(), QStringLiteral("001"), {QStringLiteral("000001")}, {});
+        int nped = 100;
+        for (const auto& itens : orcamentos) {
+            ++nped;
+            exec(QStringLiteral("insert into ctrped (nped, op, filial, cliforn, env) values (?, 'O', '001', '300002', 'P')"),
+                 {nped});
+            for (const ItemAPedir& i : itens)
+                exec(QStringLiteral("insert into orc (nped, filial, nbook, qtde, qtbaixa, baixa) values (?, '001', ?, ?, 0, 'R')"),
+                     {nped, i.nbook, i.qtde});
+            if (lidosUmaVez)
+                IncluiItensAPedir(conn(), QStringLiteral("O"), QStringLiteral("001"), QStringLiteral("001"), itens,
+                                  QStringLiteral("R$"), nped, faltas, {});
+            else
+                IncluiItensAPedir(conn(), QStringLiteral("O"), QStringLiteral("001"), QStringLiteral("001"), itens,
+                                  QStringLiteral("R$"), nped);
+            for (const char* n : {"000001", "000002"})
+                listados[QString::fromLatin1(n)].push_back(
+                    conta(QStringLiteral("select coalesce(sum(qtde), 0) from pedfor where nped = 0 and nbook = ?"),
+                          {QString::fromLatin1(n)}));
+        }
+        t.rollback();
+        return listados;
+    };
+    const auto cadaVez = roda(false);
+    EXPECT_EQ(cadaVez.at(QStringLiteral("000001")), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(cadaVez.at(QStringLiteral("000002")), (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(roda(true), cadaVez);
+    EXPECT_EQ(listado(), 0);
 }
 
 TEST_P(ItemAPedirTest, TheRowCarriesPricesBranchesAndTheQuote)
