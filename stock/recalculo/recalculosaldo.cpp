@@ -1,8 +1,10 @@
 #include "stock/recalculo/recalculosaldo.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/tdatahoraservidor.h"
+#include "stock/recalculo/leitoradiantado.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/parallelread.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "stock/recalculo/ordensabertas.h"
@@ -16,6 +18,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace nvx::stock {
@@ -260,7 +263,8 @@ struct RecalculoSaldo::Impl {
 
     // The batch held is of a run over the whole branch on the server, read as the
     // branch's first reading found its products (`previas`).
-    bool estreita() const { return comPrevia && !tabelasLote.isEmpty(); }
+    bool estreita() const { return estreita(tabelasLote); }
+    bool estreita(const QHash<QString, quint8>& tabelas) const { return comPrevia && !tabelas.isEmpty(); }
 
     // The batch's rows held at the places the branch's first reading found them, by
     // their places alone, still in code order: no search of the product index, whose
@@ -322,7 +326,14 @@ struct RecalculoSaldo::Impl {
     // codes.
     FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela, bool porFaixa = true) const
     {
-        if (!estreita())
+        return daTabela(tabelasLote, nbooks, tabela, porFaixa);
+    }
+
+    // The same for a batch whose products' tables are `tabelas` (by lower-case code).
+    FiltroProdutos daTabela(const QHash<QString, quint8>& tabelas, const QStringList& nbooks, const QString& tabela,
+                            bool porFaixa = true) const
+    {
+        if (!estreita(tabelas))
             return filtroDe(nbooks, porFaixa);
         const quint8 bit = bitDaTabela(tabela);
         int porChave = -1;
@@ -333,10 +344,10 @@ struct RecalculoSaldo::Impl {
         QVariantList chaves;
         for (const QString& n : nbooks) {
             const QString k = n.toLower();
-            const quint8 tabelas = tabelasLote.value(k, TodasAsTabelas);
-            if (!(tabelas & bit))
+            const quint8 lidas = tabelas.value(k, TodasAsTabelas);
+            if (!(lidas & bit))
                 continue;
-            if (tabelas == TodasAsTabelas || porChave < 0) {
+            if (lidas == TodasAsTabelas || porChave < 0) {
                 codigos << n;
                 continue;
             }
@@ -446,6 +457,17 @@ struct RecalculoSaldo::Impl {
         int reserva = 0, qtped = 0, qtsep = 0;
     };
 
+    // A run over the whole branch reads each batch's sums ahead (adianta).
+    struct Adiantada {
+        QStringList nbooks;
+        QHash<QString, quint8> tabelas; // as read, by lower-case code
+        std::shared_ptr<QHash<QString, Produto>> somas;
+        std::future<void> pronta;
+    };
+    std::unique_ptr<LeitorAdiantado> leitor;
+    std::optional<Adiantada> adiantada;
+    QStringList aAdiantar;
+
     // How an item's header is joined. The items are found by product, then their
     // headers by number: "cross join" keeps the file engine from starting at the headers
     // (see TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header
@@ -553,11 +575,16 @@ struct RecalculoSaldo::Impl {
 
     // The batch's sums in one statement: its branch items (DISP, DP) counted by the rules
     // in the engine, its open orders and quote separations and, when `somaVinculos`, its
-    // supplier and customer items as `parteSomas` reads them.
-    QHash<QString, Produto> leSomas(const QStringList& nbooks, bool somaVinculos)
+    // supplier and customer items as `parteSomas` reads them; on the connection `con`
+    // (the run's own, or the reader's for the next batch), each product read from the
+    // tables `tabelas` names for it (see daTabela).
+    QHash<QString, Produto> leSomas(db::Connection& con, const QStringList& nbooks, bool somaVinculos,
+                                    const QHash<QString, quint8>& tabelas) const
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
-        auto da = [this, &nbooks](const char* tabela) { return daTabela(nbooks, QLatin1String(tabela)); };
+        auto da = [this, &nbooks, &tabelas](const char* tabela) {
+            return daTabela(tabelas, nbooks, QLatin1String(tabela));
+        };
         QVariantList p;
         QStringList partes;
         if (somaVinculos) {
@@ -575,11 +602,11 @@ struct RecalculoSaldo::Impl {
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
                                  "group by x.nbook")
-                      .arg(estreita() ? TextoOrdensAbertasPorTabela(filial, limite,
-                                                                 [this, &nbooks](const QString& tabela) {
-                                                                     return daTabela(nbooks, tabela);
-                                                                 },
-                                                                 p)
+                      .arg(estreita(tabelas) ? TextoOrdensAbertasPorTabela(filial, limite,
+                                                                        [this, &nbooks, &tabelas](const QString& tabela) {
+                                                                            return daTabela(tabelas, nbooks, tabela);
+                                                                        },
+                                                                        p)
                                             : TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, sum(o.qtsep), 0, 0, 0, 0, 0, 0 from orc o where o.filial = ? "
                                  "and %1 group by o.nbook")
@@ -587,7 +614,7 @@ struct RecalculoSaldo::Impl {
         p << filial;
         orcamentos.valores(p);
         QHash<QString, Produto> r;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        QSqlQuery& q = con.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
             const QString t = q.value(0).toString();
             Produto& pr = r[q.value(1).toString().trimmed()];
@@ -702,6 +729,60 @@ struct RecalculoSaldo::Impl {
                 valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
     }
 
+    // The next batch's sums read on the reader's connection while this batch links and
+    // writes (`aAdiantar`, set by the run before each batch; a run over the whole branch
+    // on the server). They are read before the next batch holds its rows, so they
+    // stand only when none of its rows changed meanwhile, which the next batch checks
+    // once its rows are held: each must be at the place and version the branch's
+    // first reading found (a posting changes its products' rows), and the read named
+    // each product's tables as that reading found them, as the batch itself would.
+    // Otherwise the next batch reads them again itself, after its rows are held.
+    // (On the file engine a second connection read the batches slower than the
+    // run's own, which holds the pages read: there a batch reads its own.)
+    void adianta()
+    {
+        QStringList nbooks;
+        std::swap(nbooks, aAdiantar);
+        if (!leitor || !comPrevia || nbooks.size() < 2)
+            return;
+        Adiantada a;
+        a.tabelas.reserve(nbooks.size());
+        for (const QString& n : nbooks) {
+            const QString k = n.toLower();
+            const auto it = previas.constFind(k);
+            if (it == previas.cend() || it->lugar < 0 || it->duvidosa)
+                return;
+            a.tabelas.insert(k, it->tabelas);
+        }
+        a.nbooks = nbooks;
+        a.somas = std::make_shared<QHash<QString, Produto>>();
+        a.pronta = leitor->envia([this, nbooks, tabelas = a.tabelas, somas = a.somas](db::Connection& l) {
+            *somas = leSomas(l, nbooks, true, tabelas);
+        });
+        adiantada = std::move(a);
+    }
+
+    // The sums read ahead for this batch, when they were read for these products and
+    // still stand (see adianta).
+    bool tomaAdiantada(const QStringList& nbooks, QHash<QString, Produto>& lidos)
+    {
+        if (!adiantada || adiantada->nbooks != nbooks)
+            return false;
+        Adiantada a = std::move(*adiantada);
+        adiantada.reset();
+        try {
+            a.pronta.get();
+        } catch (const std::exception&) {
+            // The reader failed (its connection lost): the run reads on its own.
+            leitor.reset();
+            return false;
+        }
+        if (a.tabelas != tabelasLote)
+            return false;
+        lidos = std::move(*a.somas);
+        return true;
+    }
+
     // A batch's rows and links. More than one product: the engine sums each table's
     // items and tells which products' links can change beyond the reset; only those
     // products' items are read, linked and counted here. One product alone (a
@@ -712,7 +793,11 @@ struct RecalculoSaldo::Impl {
     {
         progresso(0, 2000, "Fornecedores");
         const bool classifica = nbooks.size() > 1;
-        QHash<QString, Produto> lidos = leSomas(nbooks, classifica);
+        QHash<QString, Produto> lidos;
+        if (!classifica || !tomaAdiantada(nbooks, lidos))
+            lidos = leSomas(c, nbooks, classifica, tabelasLote);
+        if (classifica)
+            adianta();
         QStringList comItensF, comItensC, reiniciaF, reiniciaC;
         for (const QString& nb : nbooks) {
             Produto& pr = lidos[nb];
@@ -1138,18 +1223,28 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
     else if (geral)
         d_->separaGrandes(itensParaSozinho);
+    // Each batch's sums read ahead on a connection of their own (a run of several
+    // batches over the whole branch), stopped before what the run read of the branch
+    // goes.
+    struct FimDoLeitor {
+        Impl& d;
+        ~FimDoLeitor()
+        {
+            d.aAdiantar.clear();
+            d.adiantada.reset();
+            d.leitor.reset();
+        }
+    } fimDoLeitor{*d_};
+    if (geral && d_->comPrevia && lista.size() > lote && db::opensAgain(d_->c))
+        d_->leitor = std::make_unique<LeitorAdiantado>(d_->c);
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
         if (aoTerminarProduto)
             aoTerminarProduto(feitos, nbook);
     };
-    for (int i = 0; i < lista.size();) {
-        if (interromper && interromper()) {
-            r.interrompido = true;
-            break;
-        }
-        // Up to a batch of products, a product of many items on its own.
+    // Up to a batch of products from `i` on, a product of many items on its own.
+    auto proxima = [&](int& i) {
         QStringList parte;
         int itensDaParte = 0;
         while (i < lista.size() && parte.size() < lote) {
@@ -1164,17 +1259,34 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
             if (sozinho)
                 break;
         }
+        return parte;
+    };
+    int i = 0;
+    QStringList parte = proxima(i);
+    while (!parte.isEmpty()) {
+        if (interromper && interromper()) {
+            r.interrompido = true;
+            break;
+        }
+        QStringList seguinte = proxima(i);
+        bool feita = false;
         if (parte.size() > 1) {
+            d_->aAdiantar = seguinte;
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });
-                r.recalculados += int(parte.size());
-                for (const QString& n : parte)
-                    terminou(n);
-                continue;
+                feita = true;
             } catch (const std::exception&) {
                 // Rolled back whole: each product again on its own, so the one that fails
                 // is told apart and the others are rebuilt.
             }
+            d_->aAdiantar.clear();
+        }
+        if (feita) {
+            r.recalculados += int(parte.size());
+            for (const QString& n : parte)
+                terminou(n);
+            parte = std::move(seguinte);
+            continue;
         }
         const bool aoFim = geral && parte.size() == 1 && !d_->sozinhos.isEmpty() &&
             d_->sozinhos.contains(parte.first().toLower());
@@ -1190,6 +1302,7 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
             }
             terminou(n);
         }
+        parte = std::move(seguinte);
     }
     r.vinculosDiretos = d_->diretos - diretosAntes;
     return r;
