@@ -17,7 +17,9 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
+#include <bit>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -961,7 +963,7 @@ struct RecalculoSaldo::Impl {
     // their headers, where batches by code read a page for almost every item. Codes
     // that differ only in case are one product to the server, as in the list. The
     // products with more than `limite` items in either table go to `sozinhos`.
-    // The same statement, in one view of the base, notes which tables hold items of
+    // The same reading, in one view of the base, notes which tables hold items of
     // each product and where each stock row of the branch lies at which version
     // (`previas`): a batch then holds its rows by their places and reads each table
     // only for the products it held items of, or whose rows moved since.
@@ -976,65 +978,123 @@ struct RecalculoSaldo::Impl {
         previas.clear();
         previas.reserve(nbooks.size());
         chavesPrevias.clear();
+        // One statement a table and one for the stock rows, read at once by a few
+        // connections sharing one view of the base (one instant, as one statement would
+        // see it): the places and versions each batch checks its rows against are
+        // those of the instant at which the tables were read. Each part's rows are
+        // taken apart on its own thread and then added here one part at a time.
         const QString produto = QStringLiteral("cast(nbook as text) collate \"C\"");
-        QStringList partes;
-        QVariantList p;
-        for (int k = 0; k < int(std::size(kTabelasLidas)); ++k) {
-            const QLatin1String tabela(kTabelasLidas[k]);
-            const bool itens = tabela == QLatin1String("movcli") || tabela == QLatin1String("movfor");
-            partes << QStringLiteral("select %1, %2, %3, %4 from %5 group by 2")
-                          .arg(QString::number(k), produto,
-                               itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
-                                                      "filial = ?), null")
-                                     : QStringLiteral("null, 0, null"),
-                               k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
-                                                   : QStringLiteral("null"),
-                               tabela);
+        struct Consulta {
+            int tabela; // index in kTabelasLidas; -1: the stock rows
+            QString texto;
+            QVariantList p;
+        };
+        std::vector<Consulta> consultas;
+        // The largest first, so that the parts come out about even.
+        for (const char* tabela : {"movcli", "", "movfor", "movfil", "reserva", "pedfor", "orc", "pedfil"}) {
+            if (!*tabela) {
+                consultas.push_back({-1,
+                                     QStringLiteral("select %1, cast(cast(xmin as text) as bigint), cast(ctid as text) "
+                                                    "from estoque where filial = ?")
+                                         .arg(produto),
+                                     {filial}});
+                continue;
+            }
+            const quint8 bit = bitDaTabela(QLatin1String(tabela));
+            const int k = std::countr_zero(unsigned(bit));
+            const bool itens = k == 0 || k == 1; // movfor, movcli
+            Consulta q{k,
+                       QStringLiteral("select %1, %2, %3 from %4 group by 1")
+                           .arg(produto,
+                                itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
+                                                       "filial = ?)")
+                                      : QStringLiteral("null, 0"),
+                                k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
+                                                    : QStringLiteral("null"),
+                                QLatin1String(tabela)),
+                       {}};
             if (itens)
-                p << filial << filial;
+                q.p << filial << filial;
+            consultas.push_back(std::move(q));
         }
-        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text), null "
-                                 "from estoque where filial = ?")
-                      .arg(produto);
-        p << filial;
+        // A row as read: the table, the lower-case code and what the table says of it.
+        struct Linha {
+            int tabela;
+            QString nbook;
+            qint64 primeiro = -1; // first item of the branch (movfor, movcli); -1: none
+            qint64 itens = 0;     // items of the branch
+            qint64 lugar = -1, versao = 0; // the stock row
+            quint32 inicio = 0, quantas = 0; // its keys in the part's list
+        };
         const int cliente = 1, fornecedor = 0;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
-        while (q.next()) {
-            const int t = q.value(0).toInt();
-            const QString n = q.value(1).toString().trimmed().toLower();
-            Previa& previa = previas[n];
-            if (t < 0) {
-                previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
-                // "(block,line)"
-                const QString lugar = q.value(4).toString();
-                const int virgula = lugar.indexOf(QLatin1Char(','));
-                previa.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
-                    QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
-                previa.versao = q.value(2).toLongLong();
-                continue;
+        std::mutex juntando;
+        auto junta = [&](const std::vector<Linha>& linhas, const std::vector<qint32>& chaves) {
+            const std::lock_guard<std::mutex> trava(juntando);
+            for (const Linha& l : linhas) {
+                Previa& previa = previas[l.nbook];
+                if (l.tabela < 0) {
+                    previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
+                    previa.lugar = l.lugar;
+                    previa.versao = l.versao;
+                    continue;
+                }
+                const int t = l.tabela;
+                previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
+                previa.tabelas |= quint8(1u << t);
+                if (t < TabelasPorChave) {
+                    previa.inicio[t] = quint32(chavesPrevias.size());
+                    chavesPrevias.insert(chavesPrevias.end(), chaves.begin() + l.inicio,
+                                         chaves.begin() + l.inicio + l.quantas);
+                    previa.quantas[t] = l.quantas;
+                }
+                if (t != cliente && t != fornecedor)
+                    continue;
+                if (l.primeiro >= 0) {
+                    const Posicao pos{t == cliente ? 0 : 1, l.primeiro};
+                    Posicao& atual = posicoes[l.nbook];
+                    if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
+                        atual = pos;
+                }
+                if (l.itens > limite)
+                    sozinhos.insert(l.nbook);
             }
-            previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
-            previa.tabelas |= quint8(1u << t);
-            if (t < TabelasPorChave) {
-                // "{1,2,3}"
-                const QString chaves = q.value(5).toString();
-                previa.inicio[t] = quint32(chavesPrevias.size());
-                for (const QStringView v : QStringView(chaves).mid(1, chaves.size() - 2).split(QLatin1Char(',')))
-                    chavesPrevias.push_back(v.toInt());
-                previa.quantas[t] = quint32(chavesPrevias.size()) - previa.inicio[t];
+        };
+        const int partes = std::min(db::parallelReadParts(), int(consultas.size()));
+        db::readInParallel(c, partes, [&](db::Connection& pc, int parte) {
+            std::vector<Linha> linhas;
+            std::vector<qint32> chaves;
+            for (size_t k = size_t(parte); k < consultas.size(); k += size_t(partes)) {
+                const Consulta& consulta = consultas[k];
+                QSqlQuery& q = pc.select(consulta.texto, consulta.p);
+                while (q.next()) {
+                    Linha l{consulta.tabela, q.value(0).toString().trimmed().toLower()};
+                    if (l.tabela < 0) {
+                        l.versao = q.value(1).toLongLong();
+                        // "(block,line)"
+                        const QString lugar = q.value(2).toString();
+                        const int virgula = lugar.indexOf(QLatin1Char(','));
+                        l.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
+                            QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
+                    } else {
+                        if (!q.value(1).isNull())
+                            l.primeiro = q.value(1).toLongLong();
+                        l.itens = q.value(2).toLongLong();
+                        if (l.tabela < TabelasPorChave) {
+                            // "{1,2,3}"
+                            const QString texto = q.value(3).toString();
+                            l.inicio = quint32(chaves.size());
+                            for (const QStringView v :
+                                 QStringView(texto).mid(1, texto.size() - 2).split(QLatin1Char(',')))
+                                chaves.push_back(v.toInt());
+                            l.quantas = quint32(chaves.size()) - l.inicio;
+                        }
+                    }
+                    linhas.push_back(std::move(l));
+                }
+                q.finish();
             }
-            if (t != cliente && t != fornecedor)
-                continue;
-            if (!q.value(2).isNull()) {
-                const Posicao pos{t == cliente ? 0 : 1, q.value(2).toLongLong()};
-                Posicao& atual = posicoes[n];
-                if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
-                    atual = pos;
-            }
-            if (q.value(3).toLongLong() > limite)
-                sozinhos.insert(n);
-        }
-        q.finish();
+            junta(linhas, chaves);
+        });
         comPrevia = true;
         struct Ordem {
             Posicao p;
