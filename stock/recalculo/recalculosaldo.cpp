@@ -645,18 +645,44 @@ struct RecalculoSaldo::Impl {
         return r;
     }
 
-    // The items of the products whose links are rebuilt on the client, one statement.
-    void leItens(QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli)
+    // The products of a batch by what its sums ask: those whose supplier or customer
+    // items are read and linked here, and those whose links the engine only resets.
+    struct Separados {
+        QStringList comItensF, comItensC, reiniciaF, reiniciaC;
+    };
+    static Separados separa(const QStringList& nbooks, QHash<QString, Produto>& lidos, bool classifica)
+    {
+        Separados s;
+        for (const QString& nb : nbooks) {
+            Produto& pr = lidos[nb];
+            if (!classifica)
+                pr.itensF = pr.itensC = true;
+            if (pr.itensF)
+                s.comItensF << nb;
+            else if (pr.reiniciaF)
+                s.reiniciaF << nb;
+            if (pr.itensC)
+                s.comItensC << nb;
+            else if (pr.reiniciaC)
+                s.reiniciaC << nb;
+        }
+        return s;
+    }
+
+    // The items of the products whose links are rebuilt on the client, one statement on
+    // `con`, each product read from the tables `tabelas` names for it.
+    void leItens(db::Connection& con, QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli,
+                 const QHash<QString, quint8>& tabelas) const
     {
         QVariantList p;
         QStringList partes;
         if (!forn.isEmpty())
-            partes << parteItens("F", "movfor", daTabela(forn, QStringLiteral("movfor"), false), p);
+            partes << parteItens("F", "movfor", daTabela(tabelas, forn, QStringLiteral("movfor"), false), p);
         if (!cli.isEmpty())
-            partes << parteItens("C", "movcli", daTabela(cli, QStringLiteral("movcli"), false), p);
+            partes << parteItens("C", "movcli", daTabela(tabelas, cli, QStringLiteral("movcli"), false), p);
         if (partes.isEmpty())
             return;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        QSqlQuery& q = con.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
             Produto& pr = r[q.value(1).toString().trimmed()];
             ItemMovimento i = item(q, 2);
@@ -731,9 +757,10 @@ struct RecalculoSaldo::Impl {
                 valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
     }
 
-    // The next batch's sums read on the reader's connection while this batch links and
-    // writes (`aAdiantar`, set by the run before each batch; a run over the whole branch
-    // on the server). They are read before the next batch holds its rows, so they
+    // The next batch's sums, and the items it links here, read on the reader's
+    // connection while this batch links and writes (`aAdiantar`, set by the run before
+    // each batch; a run over the whole branch on the server). They are read before
+    // the next batch holds its rows, so they
     // stand only when none of its rows changed meanwhile, which the next batch checks
     // once its rows are held: each must be at the place and version the branch's
     // first reading found (a posting changes its products' rows), and the read named
@@ -760,12 +787,14 @@ struct RecalculoSaldo::Impl {
         a.somas = std::make_shared<QHash<QString, Produto>>();
         a.pronta = leitor->envia([this, nbooks, tabelas = a.tabelas, somas = a.somas](db::Connection& l) {
             *somas = leSomas(l, nbooks, true, tabelas);
+            const Separados separados = separa(nbooks, *somas, true);
+            leItens(l, *somas, separados.comItensF, separados.comItensC, tabelas);
         });
         adiantada = std::move(a);
     }
 
-    // The sums read ahead for this batch, when they were read for these products and
-    // still stand (see adianta).
+    // The sums and items read ahead for this batch, when they were read for these
+    // products and still stand (see adianta).
     bool tomaAdiantada(const QStringList& nbooks, QHash<QString, Produto>& lidos)
     {
         if (!adiantada || adiantada->nbooks != nbooks)
@@ -796,25 +825,14 @@ struct RecalculoSaldo::Impl {
         progresso(0, 2000, "Fornecedores");
         const bool classifica = nbooks.size() > 1;
         QHash<QString, Produto> lidos;
-        if (!classifica || !tomaAdiantada(nbooks, lidos))
+        const bool adiantados = classifica && tomaAdiantada(nbooks, lidos);
+        if (!adiantados)
             lidos = leSomas(c, nbooks, classifica, tabelasLote);
         if (classifica)
             adianta();
-        QStringList comItensF, comItensC, reiniciaF, reiniciaC;
-        for (const QString& nb : nbooks) {
-            Produto& pr = lidos[nb];
-            if (!classifica)
-                pr.itensF = pr.itensC = true;
-            if (pr.itensF)
-                comItensF << nb;
-            else if (pr.reiniciaF)
-                reiniciaF << nb;
-            if (pr.itensC)
-                comItensC << nb;
-            else if (pr.reiniciaC)
-                reiniciaC << nb;
-        }
-        leItens(lidos, comItensF, comItensC);
+        const Separados separados = separa(nbooks, lidos, classifica);
+        if (!adiantados)
+            leItens(c, lidos, separados.comItensF, separados.comItensC, tabelasLote);
         progresso(200, 2000, "Clientes");
         QVariantList forn, cli, linhas;
         for (const QString& nb : nbooks) {
@@ -843,8 +861,8 @@ struct RecalculoSaldo::Impl {
         progresso(1100, 2000, "Reservas");
         gravaVinculos("movfor", forn);
         gravaVinculos("movcli", cli);
-        reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", reiniciaF);
-        reiniciaVinculos(TabelaMovimento::Cliente, "movcli", reiniciaC);
+        reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", separados.reiniciaF);
+        reiniciaVinculos(TabelaMovimento::Cliente, "movcli", separados.reiniciaC);
         progresso(1800, 2000, "Mov Filiais");
         if (antesDeGravar)
             antesDeGravar();
