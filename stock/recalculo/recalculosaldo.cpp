@@ -96,6 +96,44 @@ struct Previa {
     bool duvidosa = false;
 };
 
+// A product code as the branch's first reading keys it: lowered, as QString::toLower
+// does, its characters packed into two words, so that a batch's many look-ups neither
+// build a lowered text nor compare texts (a code has six characters; one of more than
+// eight has no key, and is read as a product that reading did not see).
+struct ChaveProduto {
+    quint64 a = 0, b = 0;
+    bool operator==(const ChaveProduto&) const = default;
+};
+
+size_t qHash(const ChaveProduto& k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, k.a, k.b);
+}
+
+constexpr ChaveProduto SemChave{~quint64(0), ~quint64(0)};
+
+ChaveProduto chaveProduto(QStringView n)
+{
+    QString baixa;
+    QStringView v = n;
+    for (const QChar ch : n)
+        if (ch.unicode() >= 0x80) {
+            baixa = n.toString().toLower();
+            v = baixa;
+            break;
+        }
+    if (v.size() > 8)
+        return SemChave;
+    ChaveProduto k;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        quint64 ch = v[i].unicode();
+        if (ch >= 'A' && ch <= 'Z')
+            ch += 'a' - 'A';
+        (i < 4 ? k.a : k.b) |= ch << (16 * (i % 4));
+    }
+    return k;
+}
+
 QString textoLugar(qint64 lugar)
 {
     return QStringLiteral("(%1,%2)").arg(lugar >> 16).arg(lugar & 0xffff);
@@ -118,10 +156,10 @@ struct RecalculoSaldo::Impl {
     // What the reading of the whole branch's order saw of each product (server, a run
     // over the whole branch), by lower-case code, and for the batch being rebuilt the
     // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
-    QHash<QString, Previa> previas;
+    QHash<ChaveProduto, Previa> previas;
     std::vector<qint32> chavesPrevias; // the items' keys the previas point into
     bool comPrevia = false;
-    QHash<QString, quint8> tabelasLote; // lower-case code
+    QHash<ChaveProduto, quint8> tabelasLote;
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -182,15 +220,17 @@ struct RecalculoSaldo::Impl {
         linhas.clear();
         tabelasLote.clear();
         const bool servidor = c.dialect().isPostgres();
-        QSet<QString> existentes, intactos; // lower-case codes
+        QSet<QString> existentes; // lower-case codes
+        QSet<ChaveProduto> intactos;
         // A held row as the lock statement answers it: code, place, version.
         auto segura = [this, &existentes, &intactos](const QString& nbook, const QString& lugar, qint64 versao) {
             const QString k = nbook.trimmed().toLower();
             existentes.insert(k);
             linhas.insert(k, lugar);
-            const auto it = previas.constFind(k);
+            const ChaveProduto chave = chaveProduto(k);
+            const auto it = previas.constFind(chave);
             if (it != previas.cend() && !it->duvidosa && lugar == textoLugar(it->lugar) && versao == it->versao)
-                intactos.insert(k);
+                intactos.insert(chave);
         };
         auto seguraLinhas = [&](const FiltroProdutos& filtro) {
             QVariantList p{filial};
@@ -224,7 +264,7 @@ struct RecalculoSaldo::Impl {
         if (porPrevia) {
             tabelasLote.reserve(nbooks.size());
             for (const QString& n : nbooks) {
-                const QString k = n.toLower();
+                const ChaveProduto k = chaveProduto(n);
                 tabelasLote.insert(k, intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
             }
         }
@@ -254,7 +294,7 @@ struct RecalculoSaldo::Impl {
     {
         if (!comPrevia)
             return 0;
-        const auto it = previas.constFind(nbook.toLower());
+        const auto it = previas.constFind(chaveProduto(nbook));
         if (it == previas.cend())
             return 0;
         int n = 0;
@@ -266,7 +306,7 @@ struct RecalculoSaldo::Impl {
     // The batch held is of a run over the whole branch on the server, read as the
     // branch's first reading found its products (`previas`).
     bool estreita() const { return estreita(tabelasLote); }
-    bool estreita(const QHash<QString, quint8>& tabelas) const { return comPrevia && !tabelas.isEmpty(); }
+    bool estreita(const QHash<ChaveProduto, quint8>& tabelas) const { return comPrevia && !tabelas.isEmpty(); }
 
     // The batch's rows held at the places the branch's first reading found them, by
     // their places alone, still in code order: no search of the product index, whose
@@ -281,9 +321,11 @@ struct RecalculoSaldo::Impl {
         QSet<QString> esperados;
         QVariantList lugares;
         for (const QString& n : nbooks) {
+            const auto it = previas.constFind(chaveProduto(n));
+            if (it == previas.cend() || it->lugar < 0)
+                continue;
             const QString k = n.toLower();
-            const auto it = previas.constFind(k);
-            if (it != previas.cend() && it->lugar >= 0 && !esperados.contains(k)) {
+            if (!esperados.contains(k)) {
                 esperados.insert(k);
                 lugares << textoLugar(it->lugar);
             }
@@ -332,7 +374,7 @@ struct RecalculoSaldo::Impl {
     }
 
     // The same for a batch whose products' tables are `tabelas` (by lower-case code).
-    FiltroProdutos daTabela(const QHash<QString, quint8>& tabelas, const QStringList& nbooks, const QString& tabela,
+    FiltroProdutos daTabela(const QHash<ChaveProduto, quint8>& tabelas, const QStringList& nbooks, const QString& tabela,
                             bool porFaixa = true) const
     {
         if (!estreita(tabelas))
@@ -345,7 +387,7 @@ struct RecalculoSaldo::Impl {
         QStringList codigos;
         QVariantList chaves;
         for (const QString& n : nbooks) {
-            const QString k = n.toLower();
+            const ChaveProduto k = chaveProduto(n);
             const quint8 lidas = tabelas.value(k, TodasAsTabelas);
             if (!(lidas & bit))
                 continue;
@@ -462,7 +504,7 @@ struct RecalculoSaldo::Impl {
     // A run over the whole branch reads each batch's sums ahead (adianta).
     struct Adiantada {
         QStringList nbooks;
-        QHash<QString, quint8> tabelas; // as read, by lower-case code
+        QHash<ChaveProduto, quint8> tabelas; // as read, by lower-case code
         std::shared_ptr<QHash<QString, Produto>> somas;
         std::future<void> pronta;
     };
@@ -581,7 +623,7 @@ struct RecalculoSaldo::Impl {
     // (the run's own, or the reader's for the next batch), each product read from the
     // tables `tabelas` names for it (see daTabela).
     QHash<QString, Produto> leSomas(db::Connection& con, const QStringList& nbooks, bool somaVinculos,
-                                    const QHash<QString, quint8>& tabelas) const
+                                    const QHash<ChaveProduto, quint8>& tabelas) const
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
         auto da = [this, &nbooks, &tabelas](const char* tabela) {
@@ -672,7 +714,7 @@ struct RecalculoSaldo::Impl {
     // The items of the products whose links are rebuilt on the client, one statement on
     // `con`, each product read from the tables `tabelas` names for it.
     void leItens(db::Connection& con, QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli,
-                 const QHash<QString, quint8>& tabelas) const
+                 const QHash<ChaveProduto, quint8>& tabelas) const
     {
         QVariantList p;
         QStringList partes;
@@ -777,7 +819,7 @@ struct RecalculoSaldo::Impl {
         Adiantada a;
         a.tabelas.reserve(nbooks.size());
         for (const QString& n : nbooks) {
-            const QString k = n.toLower();
+            const ChaveProduto k = chaveProduto(n);
             const auto it = previas.constFind(k);
             if (it == previas.cend() || it->lugar < 0 || it->duvidosa)
                 return;
@@ -881,7 +923,7 @@ struct RecalculoSaldo::Impl {
     // its many items take.
     bool saldoAoFim(const QString& nbook)
     {
-        const auto it = previas.constFind(nbook.toLower());
+        const auto it = previas.constFind(chaveProduto(nbook));
         if (!comPrevia || it == previas.cend() || it->lugar < 0 || it->duvidosa)
             return false;
         prepara();
@@ -991,7 +1033,7 @@ struct RecalculoSaldo::Impl {
             int tabela = 2;
             qint64 nreg = 0;
         };
-        QHash<QString, Posicao> posicoes;
+        QHash<ChaveProduto, Posicao> posicoes;
         posicoes.reserve(nbooks.size());
         previas.clear();
         previas.reserve(nbooks.size());
@@ -1039,6 +1081,7 @@ struct RecalculoSaldo::Impl {
         struct Linha {
             int tabela;
             QString nbook;
+            ChaveProduto chave;
             qint64 primeiro = -1; // first item of the branch (movfor, movcli); -1: none
             qint64 itens = 0;     // items of the branch
             qint64 lugar = -1, versao = 0; // the stock row
@@ -1049,7 +1092,9 @@ struct RecalculoSaldo::Impl {
         auto junta = [&](const std::vector<Linha>& linhas, const std::vector<qint32>& chaves) {
             const std::lock_guard<std::mutex> trava(juntando);
             for (const Linha& l : linhas) {
-                Previa& previa = previas[l.nbook];
+                if (l.chave == SemChave)
+                    continue;
+                Previa& previa = previas[l.chave];
                 if (l.tabela < 0) {
                     previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
                     previa.lugar = l.lugar;
@@ -1069,7 +1114,7 @@ struct RecalculoSaldo::Impl {
                     continue;
                 if (l.primeiro >= 0) {
                     const Posicao pos{t == cliente ? 0 : 1, l.primeiro};
-                    Posicao& atual = posicoes[l.nbook];
+                    Posicao& atual = posicoes[l.chave];
                     if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
                         atual = pos;
                 }
@@ -1086,6 +1131,7 @@ struct RecalculoSaldo::Impl {
                 QSqlQuery& q = pc.select(consulta.texto, consulta.p);
                 while (q.next()) {
                     Linha l{consulta.tabela, q.value(0).toString().trimmed().toLower()};
+                    l.chave = chaveProduto(l.nbook);
                     if (l.tabela < 0) {
                         l.versao = q.value(1).toLongLong();
                         // "(block,line)"
@@ -1121,7 +1167,7 @@ struct RecalculoSaldo::Impl {
         std::vector<Ordem> ordem;
         ordem.reserve(nbooks.size());
         for (int i = 0; i < nbooks.size(); ++i)
-            ordem.push_back({posicoes.value(nbooks[i].toLower()), i});
+            ordem.push_back({posicoes.value(chaveProduto(nbooks[i])), i});
         std::sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
             if (a.p.tabela != b.p.tabela)
                 return a.p.tabela < b.p.tabela;
