@@ -20,7 +20,7 @@
 #include <bit>
 #include <iterator>
 #include <mutex>
-#include <optional>
+#include <deque>
 #include <vector>
 
 namespace nvx::stock {
@@ -503,14 +503,21 @@ struct RecalculoSaldo::Impl {
 
     // A run over the whole branch reads each batch's sums ahead (adianta).
     struct Adiantada {
+        int parte = 0; // its place among the run's batches
         QStringList nbooks;
         QHash<ChaveProduto, quint8> tabelas; // as read, by lower-case code
         std::shared_ptr<QHash<QString, Produto>> somas;
         std::future<void> pronta;
     };
-    std::unique_ptr<LeitorAdiantado> leitor;
-    std::optional<Adiantada> adiantada;
-    QStringList aAdiantar;
+    // Two readers, each reading every other batch: a batch's reads take about as long
+    // as the rest of a batch's work, so one reader kept the run waiting for it.
+    static constexpr int Leitores = 2;
+    std::vector<std::unique_ptr<LeitorAdiantado>> leitores;
+    std::deque<Adiantada> adiantadas; // in the order of their batches
+    // The batches to come as far as the readers read ahead, by their places; the one
+    // being rebuilt is `parteAtual`.
+    std::vector<std::pair<int, QStringList>> aAdiantar;
+    int parteAtual = 0, ultimaEntregue = 0;
 
     // How an item's header is joined. The items are found by product, then their
     // headers by number: "cross join" keeps the file engine from starting at the headers
@@ -812,42 +819,59 @@ struct RecalculoSaldo::Impl {
     // run's own, which holds the pages read: there a batch reads its own.)
     void adianta()
     {
-        QStringList nbooks;
-        std::swap(nbooks, aAdiantar);
-        if (!leitor || !comPrevia || nbooks.size() < 2)
+        std::vector<std::pair<int, QStringList>> partes;
+        std::swap(partes, aAdiantar);
+        if (leitores.empty() || !comPrevia)
             return;
-        Adiantada a;
-        a.tabelas.reserve(nbooks.size());
-        for (const QString& n : nbooks) {
-            const ChaveProduto k = chaveProduto(n);
-            const auto it = previas.constFind(k);
-            if (it == previas.cend() || it->lugar < 0 || it->duvidosa)
-                return;
-            a.tabelas.insert(k, it->tabelas);
+        for (const auto& [parte, nbooks] : partes) {
+            if (parte <= ultimaEntregue)
+                continue;
+            ultimaEntregue = parte;
+            if (nbooks.size() < 2)
+                continue;
+            Adiantada a;
+            a.tabelas.reserve(nbooks.size());
+            bool vistas = true;
+            for (const QString& n : nbooks) {
+                const ChaveProduto k = chaveProduto(n);
+                const auto it = previas.constFind(k);
+                vistas = it != previas.cend() && it->lugar >= 0 && !it->duvidosa;
+                if (!vistas)
+                    break;
+                a.tabelas.insert(k, it->tabelas);
+            }
+            if (!vistas)
+                continue;
+            a.parte = parte;
+            a.nbooks = nbooks;
+            a.somas = std::make_shared<QHash<QString, Produto>>();
+            a.pronta = leitores[size_t(parte % Leitores)]->envia(
+                [this, nbooks, tabelas = a.tabelas, somas = a.somas](db::Connection& l) {
+                    *somas = leSomas(l, nbooks, true, tabelas);
+                    const Separados separados = separa(nbooks, *somas, true);
+                    leItens(l, *somas, separados.comItensF, separados.comItensC, tabelas);
+                });
+            adiantadas.push_back(std::move(a));
         }
-        a.nbooks = nbooks;
-        a.somas = std::make_shared<QHash<QString, Produto>>();
-        a.pronta = leitor->envia([this, nbooks, tabelas = a.tabelas, somas = a.somas](db::Connection& l) {
-            *somas = leSomas(l, nbooks, true, tabelas);
-            const Separados separados = separa(nbooks, *somas, true);
-            leItens(l, *somas, separados.comItensF, separados.comItensC, tabelas);
-        });
-        adiantada = std::move(a);
     }
 
     // The sums and items read ahead for this batch, when they were read for these
-    // products and still stand (see adianta).
+    // products and still stand (see adianta). What was read for batches before it
+    // (a batch that failed before its reads) is dropped.
     bool tomaAdiantada(const QStringList& nbooks, QHash<QString, Produto>& lidos)
     {
-        if (!adiantada || adiantada->nbooks != nbooks)
+        while (!adiantadas.empty() && adiantadas.front().parte < parteAtual)
+            adiantadas.pop_front();
+        if (adiantadas.empty() || adiantadas.front().parte != parteAtual || adiantadas.front().nbooks != nbooks)
             return false;
-        Adiantada a = std::move(*adiantada);
-        adiantada.reset();
+        Adiantada a = std::move(adiantadas.front());
+        adiantadas.pop_front();
         try {
             a.pronta.get();
         } catch (const std::exception&) {
-            // The reader failed (its connection lost): the run reads on its own.
-            leitor.reset();
+            // A reader failed (its connection lost): the run reads on its own.
+            adiantadas.clear();
+            leitores.clear();
             return false;
         }
         if (a.tabelas != tabelasLote)
@@ -1355,12 +1379,14 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         ~FimDoLeitor()
         {
             d.aAdiantar.clear();
-            d.adiantada.reset();
-            d.leitor.reset();
+            d.adiantadas.clear();
+            d.leitores.clear();
         }
     } fimDoLeitor{*d_};
+    d_->parteAtual = d_->ultimaEntregue = 0;
     if (geral && d_->comPrevia && lista.size() > lote && db::opensAgain(d_->c))
-        d_->leitor = std::make_unique<LeitorAdiantado>(d_->c);
+        for (int k = 0; k < Impl::Leitores; ++k)
+            d_->leitores.push_back(std::make_unique<LeitorAdiantado>(d_->c));
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
@@ -1385,17 +1411,27 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         }
         return parte;
     };
+    // The batch being rebuilt first, then those after it as far as the readers read
+    // ahead (one for each reader).
+    std::deque<QStringList> partes;
+    const size_t adiante = 1 + d_->leitores.size();
     int i = 0;
-    QStringList parte = proxima(i);
-    while (!parte.isEmpty()) {
+    for (int numero = 1;; ++numero) {
+        while (partes.size() < adiante && i < lista.size())
+            partes.push_back(proxima(i));
+        if (partes.empty())
+            break;
         if (interromper && interromper()) {
             r.interrompido = true;
             break;
         }
-        QStringList seguinte = proxima(i);
+        const QStringList parte = std::move(partes.front());
+        partes.pop_front();
         bool feita = false;
         if (parte.size() > 1) {
-            d_->aAdiantar = seguinte;
+            d_->parteAtual = numero;
+            for (size_t k = 0; k < partes.size(); ++k)
+                d_->aAdiantar.emplace_back(numero + 1 + int(k), partes[k]);
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });
                 feita = true;
@@ -1409,7 +1445,6 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
             r.recalculados += int(parte.size());
             for (const QString& n : parte)
                 terminou(n);
-            parte = std::move(seguinte);
             continue;
         }
         const bool aoFim = geral && parte.size() == 1 && !d_->sozinhos.isEmpty() &&
@@ -1426,7 +1461,6 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
             }
             terminou(n);
         }
-        parte = std::move(seguinte);
     }
     r.vinculosDiretos = d_->diretos - diretosAntes;
     return r;
