@@ -1,12 +1,12 @@
 #include "stock/recalculo/recalculosaldo.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/tdatahoraservidor.h"
-#include "stock/recalculo/leitoradiantado.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/parallelread.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
+#include "stock/recalculo/leitoradiantado.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
@@ -18,9 +18,9 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <iterator>
 #include <mutex>
-#include <deque>
 #include <vector>
 
 namespace nvx::stock {
@@ -154,7 +154,7 @@ struct RecalculoSaldo::Impl {
     QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
     QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
     // What the reading of the whole branch's order saw of each product (server, a run
-    // over the whole branch), by lower-case code, and for the batch being rebuilt the
+    // over the whole branch), by product key, and for the batch being rebuilt the
     // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
     QHash<ChaveProduto, Previa> previas;
     std::vector<qint32> chavesPrevias; // the items' keys the previas point into
@@ -373,7 +373,7 @@ struct RecalculoSaldo::Impl {
         return daTabela(tabelasLote, nbooks, tabela, porFaixa);
     }
 
-    // The same for a batch whose products' tables are `tabelas` (by lower-case code).
+    // The same for a batch whose products' tables are `tabelas`.
     FiltroProdutos daTabela(const QHash<ChaveProduto, quint8>& tabelas, const QStringList& nbooks, const QString& tabela,
                             bool porFaixa = true) const
     {
@@ -505,7 +505,7 @@ struct RecalculoSaldo::Impl {
     struct Adiantada {
         int parte = 0; // its place among the run's batches
         QStringList nbooks;
-        QHash<ChaveProduto, quint8> tabelas; // as read, by lower-case code
+        QHash<ChaveProduto, quint8> tabelas; // as read
         std::shared_ptr<QHash<QString, Produto>> somas;
         std::future<void> pronta;
     };
@@ -806,17 +806,17 @@ struct RecalculoSaldo::Impl {
                 valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
     }
 
-    // The next batch's sums, and the items it links here, read on the reader's
-    // connection while this batch links and writes (`aAdiantar`, set by the run before
-    // each batch; a run over the whole branch on the server). They are read before
-    // the next batch holds its rows, so they
-    // stand only when none of its rows changed meanwhile, which the next batch checks
-    // once its rows are held: each must be at the place and version the branch's
-    // first reading found (a posting changes its products' rows), and the read named
-    // each product's tables as that reading found them, as the batch itself would.
-    // Otherwise the next batch reads them again itself, after its rows are held.
-    // (On the file engine a second connection read the batches slower than the
-    // run's own, which holds the pages read: there a batch reads its own.)
+    // The coming batches' sums, and the items they link here, handed to the readers
+    // (each batch to one, in turn) while this batch links and writes (`aAdiantar`, set
+    // by the run before each batch; a run over the whole branch on the server). They
+    // are read before their batch holds its rows, so they stand only when none of its
+    // rows changed meanwhile, which the batch checks once its rows are held: each must
+    // be at the place and version the branch's first reading found (a posting changes
+    // its products' rows), and the reads named each product's tables as that reading
+    // found them, as the batch itself would. Otherwise the batch reads them again
+    // itself, after its rows are held. (On the file engine a second connection read
+    // the batches slower than the run's own, which keeps the pages read: there each
+    // batch reads its own.)
     void adianta()
     {
         std::vector<std::pair<int, QStringList>> partes;
@@ -1116,6 +1116,8 @@ struct RecalculoSaldo::Impl {
         auto junta = [&](const std::vector<Linha>& linhas, const std::vector<qint32>& chaves) {
             const std::lock_guard<std::mutex> trava(juntando);
             for (const Linha& l : linhas) {
+                if (l.itens > limite)
+                    sozinhos.insert(l.nbook);
                 if (l.chave == SemChave)
                     continue;
                 Previa& previa = previas[l.chave];
@@ -1142,8 +1144,6 @@ struct RecalculoSaldo::Impl {
                     if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
                         atual = pos;
                 }
-                if (l.itens > limite)
-                    sozinhos.insert(l.nbook);
             }
         };
         const int partes = std::min(db::parallelReadParts(), int(consultas.size()));
@@ -1371,9 +1371,9 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
     else if (geral)
         d_->separaGrandes(itensParaSozinho);
-    // Each batch's sums read ahead on a connection of their own (a run of several
-    // batches over the whole branch), stopped before what the run read of the branch
-    // goes.
+    // The batches' sums read ahead by readers of their own (a run of several batches
+    // over the whole branch on the server), stopped before what the run read of the
+    // branch goes.
     struct FimDoLeitor {
         Impl& d;
         ~FimDoLeitor()
