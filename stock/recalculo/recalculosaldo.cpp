@@ -1146,7 +1146,9 @@ struct RecalculoSaldo::Impl {
                 }
             }
         };
-        const int partes = std::min(db::parallelReadParts(), int(consultas.size()));
+        // Connections of their own would not see what a transaction of the caller's
+        // still open changed: then the run's own reads it all.
+        const int partes = c.inTransaction() ? 1 : std::min(db::parallelReadParts(), int(consultas.size()));
         db::readInParallel(c, partes, [&](db::Connection& pc, int parte) {
             std::vector<Linha> linhas;
             std::vector<qint32> chaves;
@@ -1384,7 +1386,7 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         }
     } fimDoLeitor{*d_};
     d_->parteAtual = d_->ultimaEntregue = 0;
-    if (geral && d_->comPrevia && lista.size() > lote && db::opensAgain(d_->c))
+    if (geral && d_->comPrevia && lista.size() > lote && !d_->c.inTransaction() && db::opensAgain(d_->c))
         for (int k = 0; k < Impl::Leitores; ++k)
             d_->leitores.push_back(std::make_unique<LeitorAdiantado>(d_->c));
     int feitos = 0;
