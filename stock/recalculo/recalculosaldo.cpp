@@ -1386,9 +1386,15 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         }
     } fimDoLeitor{*d_};
     d_->parteAtual = d_->ultimaEntregue = 0;
-    if (geral && d_->comPrevia && lista.size() > lote && !d_->c.inTransaction() && db::opensAgain(d_->c))
-        for (int k = 0; k < Impl::Leitores; ++k)
-            d_->leitores.push_back(std::make_unique<LeitorAdiantado>(d_->c));
+    if (geral && d_->comPrevia && lista.size() > lote && !d_->c.inTransaction() && db::opensAgain(d_->c)) {
+        try {
+            for (int k = 0; k < Impl::Leitores; ++k)
+                d_->leitores.push_back(std::make_unique<LeitorAdiantado>(d_->c));
+        } catch (const std::exception&) {
+            // No thread to be had: every batch reads its own.
+            d_->leitores.clear();
+        }
+    }
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
