@@ -17,9 +17,7 @@
 
 namespace nvx::db {
 
-namespace {
-
-bool opensTwice(const Connection& base)
+bool opensAgain(const Connection& base)
 {
     const ConnectionParams& p = base.params();
     if (p.backend == Backend::Odbc)
@@ -29,6 +27,8 @@ bool opensTwice(const Connection& base)
                && !p.file.startsWith(QLatin1String("file::memory:"));
     return true;
 }
+
+namespace {
 
 void sqliteRun(Connection& c, const char* sql)
 {
@@ -107,7 +107,7 @@ int parallelReadParts()
 
 void readInParallel(Connection& base, int parts, const std::function<void(Connection&, int part)>& part)
 {
-    if (parts <= 1 || !opensTwice(base)) {
+    if (parts <= 1 || !opensAgain(base)) {
         for (int i = 0; i < parts; ++i)
             part(base, i);
         return;

@@ -32,4 +32,8 @@ int parallelReadParts();
 // run one after the other on `base` itself.
 void readInParallel(Connection& base, int parts, const std::function<void(Connection&, int part)>& part);
 
+// Whether a second connection to the database `base` is open on reaches the same
+// data: not on ODBC, nor for a SQLite database in memory (each connection has its own).
+bool opensAgain(const Connection& base);
+
 } // namespace nvx::db

@@ -3,8 +3,10 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/parallelread.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
+#include "stock/recalculo/leitoradiantado.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
@@ -15,7 +17,10 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
+#include <bit>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace nvx::stock {
@@ -91,6 +96,44 @@ struct Previa {
     bool duvidosa = false;
 };
 
+// A product code as the branch's first reading keys it: lowered, as QString::toLower
+// does, its characters packed into two words, so that a batch's many look-ups neither
+// build a lowered text nor compare texts (a code has six characters; one of more than
+// eight has no key, and is read as a product that reading did not see).
+struct ChaveProduto {
+    quint64 a = 0, b = 0;
+    bool operator==(const ChaveProduto&) const = default;
+};
+
+size_t qHash(const ChaveProduto& k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, k.a, k.b);
+}
+
+constexpr ChaveProduto SemChave{~quint64(0), ~quint64(0)};
+
+ChaveProduto chaveProduto(QStringView n)
+{
+    QString baixa;
+    QStringView v = n;
+    for (const QChar ch : n)
+        if (ch.unicode() >= 0x80) {
+            baixa = n.toString().toLower();
+            v = baixa;
+            break;
+        }
+    if (v.size() > 8)
+        return SemChave;
+    ChaveProduto k;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        quint64 ch = v[i].unicode();
+        if (ch >= 'A' && ch <= 'Z')
+            ch += 'a' - 'A';
+        (i < 4 ? k.a : k.b) |= ch << (16 * (i % 4));
+    }
+    return k;
+}
+
 QString textoLugar(qint64 lugar)
 {
     return QStringLiteral("(%1,%2)").arg(lugar >> 16).arg(lugar & 0xffff);
@@ -111,12 +154,12 @@ struct RecalculoSaldo::Impl {
     QHash<QString, QString> linhas; // server: the held stock rows' places by lower-case code
     QSet<QString> sozinhos; // lower-case codes rebuilt in a transaction of their own
     // What the reading of the whole branch's order saw of each product (server, a run
-    // over the whole branch), by lower-case code, and for the batch being rebuilt the
+    // over the whole branch), by product key, and for the batch being rebuilt the
     // tables each of its products is read from (`TodasAsTabelas` for a row that moved).
-    QHash<QString, Previa> previas;
+    QHash<ChaveProduto, Previa> previas;
     std::vector<qint32> chavesPrevias; // the items' keys the previas point into
     bool comPrevia = false;
-    QHash<QString, quint8> tabelasLote; // lower-case code
+    QHash<ChaveProduto, quint8> tabelasLote;
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
 
@@ -177,15 +220,17 @@ struct RecalculoSaldo::Impl {
         linhas.clear();
         tabelasLote.clear();
         const bool servidor = c.dialect().isPostgres();
-        QSet<QString> existentes, intactos; // lower-case codes
+        QSet<QString> existentes; // lower-case codes
+        QSet<ChaveProduto> intactos;
         // A held row as the lock statement answers it: code, place, version.
         auto segura = [this, &existentes, &intactos](const QString& nbook, const QString& lugar, qint64 versao) {
             const QString k = nbook.trimmed().toLower();
             existentes.insert(k);
             linhas.insert(k, lugar);
-            const auto it = previas.constFind(k);
+            const ChaveProduto chave = chaveProduto(k);
+            const auto it = previas.constFind(chave);
             if (it != previas.cend() && !it->duvidosa && lugar == textoLugar(it->lugar) && versao == it->versao)
-                intactos.insert(k);
+                intactos.insert(chave);
         };
         auto seguraLinhas = [&](const FiltroProdutos& filtro) {
             QVariantList p{filial};
@@ -219,7 +264,7 @@ struct RecalculoSaldo::Impl {
         if (porPrevia) {
             tabelasLote.reserve(nbooks.size());
             for (const QString& n : nbooks) {
-                const QString k = n.toLower();
+                const ChaveProduto k = chaveProduto(n);
                 tabelasLote.insert(k, intactos.contains(k) ? previas.value(k).tabelas : TodasAsTabelas);
             }
         }
@@ -249,7 +294,7 @@ struct RecalculoSaldo::Impl {
     {
         if (!comPrevia)
             return 0;
-        const auto it = previas.constFind(nbook.toLower());
+        const auto it = previas.constFind(chaveProduto(nbook));
         if (it == previas.cend())
             return 0;
         int n = 0;
@@ -260,7 +305,8 @@ struct RecalculoSaldo::Impl {
 
     // The batch held is of a run over the whole branch on the server, read as the
     // branch's first reading found its products (`previas`).
-    bool estreita() const { return comPrevia && !tabelasLote.isEmpty(); }
+    bool estreita() const { return estreita(tabelasLote); }
+    bool estreita(const QHash<ChaveProduto, quint8>& tabelas) const { return comPrevia && !tabelas.isEmpty(); }
 
     // The batch's rows held at the places the branch's first reading found them, by
     // their places alone, still in code order: no search of the product index, whose
@@ -275,9 +321,11 @@ struct RecalculoSaldo::Impl {
         QSet<QString> esperados;
         QVariantList lugares;
         for (const QString& n : nbooks) {
+            const auto it = previas.constFind(chaveProduto(n));
+            if (it == previas.cend() || it->lugar < 0)
+                continue;
             const QString k = n.toLower();
-            const auto it = previas.constFind(k);
-            if (it != previas.cend() && it->lugar >= 0 && !esperados.contains(k)) {
+            if (!esperados.contains(k)) {
                 esperados.insert(k);
                 lugares << textoLugar(it->lugar);
             }
@@ -322,7 +370,14 @@ struct RecalculoSaldo::Impl {
     // codes.
     FiltroProdutos daTabela(const QStringList& nbooks, const QString& tabela, bool porFaixa = true) const
     {
-        if (!estreita())
+        return daTabela(tabelasLote, nbooks, tabela, porFaixa);
+    }
+
+    // The same for a batch whose products' tables are `tabelas`.
+    FiltroProdutos daTabela(const QHash<ChaveProduto, quint8>& tabelas, const QStringList& nbooks, const QString& tabela,
+                            bool porFaixa = true) const
+    {
+        if (!estreita(tabelas))
             return filtroDe(nbooks, porFaixa);
         const quint8 bit = bitDaTabela(tabela);
         int porChave = -1;
@@ -332,11 +387,11 @@ struct RecalculoSaldo::Impl {
         QStringList codigos;
         QVariantList chaves;
         for (const QString& n : nbooks) {
-            const QString k = n.toLower();
-            const quint8 tabelas = tabelasLote.value(k, TodasAsTabelas);
-            if (!(tabelas & bit))
+            const ChaveProduto k = chaveProduto(n);
+            const quint8 lidas = tabelas.value(k, TodasAsTabelas);
+            if (!(lidas & bit))
                 continue;
-            if (tabelas == TodasAsTabelas || porChave < 0) {
+            if (lidas == TodasAsTabelas || porChave < 0) {
                 codigos << n;
                 continue;
             }
@@ -446,6 +501,24 @@ struct RecalculoSaldo::Impl {
         int reserva = 0, qtped = 0, qtsep = 0;
     };
 
+    // A run over the whole branch reads each batch's sums ahead (adianta).
+    struct Adiantada {
+        int parte = 0; // its place among the run's batches
+        QStringList nbooks;
+        QHash<ChaveProduto, quint8> tabelas; // as read
+        std::shared_ptr<QHash<QString, Produto>> somas;
+        std::future<void> pronta;
+    };
+    // Two readers, each reading every other batch: a batch's reads take about as long
+    // as the rest of a batch's work, so one reader kept the run waiting for it.
+    static constexpr int Leitores = 2;
+    std::vector<std::unique_ptr<LeitorAdiantado>> leitores;
+    std::deque<Adiantada> adiantadas; // in the order of their batches
+    // The batches to come as far as the readers read ahead, by their places; the one
+    // being rebuilt is `parteAtual`.
+    std::vector<std::pair<int, QStringList>> aAdiantar;
+    int parteAtual = 0, ultimaEntregue = 0;
+
     // How an item's header is joined. The items are found by product, then their
     // headers by number: "cross join" keeps the file engine from starting at the headers
     // (see TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header
@@ -553,11 +626,16 @@ struct RecalculoSaldo::Impl {
 
     // The batch's sums in one statement: its branch items (DISP, DP) counted by the rules
     // in the engine, its open orders and quote separations and, when `somaVinculos`, its
-    // supplier and customer items as `parteSomas` reads them.
-    QHash<QString, Produto> leSomas(const QStringList& nbooks, bool somaVinculos)
+    // supplier and customer items as `parteSomas` reads them; on the connection `con`
+    // (the run's own, or the reader's for the next batch), each product read from the
+    // tables `tabelas` names for it (see daTabela).
+    QHash<QString, Produto> leSomas(db::Connection& con, const QStringList& nbooks, bool somaVinculos,
+                                    const QHash<ChaveProduto, quint8>& tabelas) const
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
-        auto da = [this, &nbooks](const char* tabela) { return daTabela(nbooks, QLatin1String(tabela)); };
+        auto da = [this, &nbooks, &tabelas](const char* tabela) {
+            return daTabela(tabelas, nbooks, QLatin1String(tabela));
+        };
         QVariantList p;
         QStringList partes;
         if (somaVinculos) {
@@ -575,11 +653,11 @@ struct RecalculoSaldo::Impl {
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
                                  "group by x.nbook")
-                      .arg(estreita() ? TextoOrdensAbertasPorTabela(filial, limite,
-                                                                 [this, &nbooks](const QString& tabela) {
-                                                                     return daTabela(nbooks, tabela);
-                                                                 },
-                                                                 p)
+                      .arg(estreita(tabelas) ? TextoOrdensAbertasPorTabela(filial, limite,
+                                                                        [this, &nbooks, &tabelas](const QString& tabela) {
+                                                                            return daTabela(tabelas, nbooks, tabela);
+                                                                        },
+                                                                        p)
                                             : TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, sum(o.qtsep), 0, 0, 0, 0, 0, 0 from orc o where o.filial = ? "
                                  "and %1 group by o.nbook")
@@ -587,7 +665,7 @@ struct RecalculoSaldo::Impl {
         p << filial;
         orcamentos.valores(p);
         QHash<QString, Produto> r;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        QSqlQuery& q = con.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
             const QString t = q.value(0).toString();
             Produto& pr = r[q.value(1).toString().trimmed()];
@@ -616,18 +694,44 @@ struct RecalculoSaldo::Impl {
         return r;
     }
 
-    // The items of the products whose links are rebuilt on the client, one statement.
-    void leItens(QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli)
+    // The products of a batch by what its sums ask: those whose supplier or customer
+    // items are read and linked here, and those whose links the engine only resets.
+    struct Separados {
+        QStringList comItensF, comItensC, reiniciaF, reiniciaC;
+    };
+    static Separados separa(const QStringList& nbooks, QHash<QString, Produto>& lidos, bool classifica)
+    {
+        Separados s;
+        for (const QString& nb : nbooks) {
+            Produto& pr = lidos[nb];
+            if (!classifica)
+                pr.itensF = pr.itensC = true;
+            if (pr.itensF)
+                s.comItensF << nb;
+            else if (pr.reiniciaF)
+                s.reiniciaF << nb;
+            if (pr.itensC)
+                s.comItensC << nb;
+            else if (pr.reiniciaC)
+                s.reiniciaC << nb;
+        }
+        return s;
+    }
+
+    // The items of the products whose links are rebuilt on the client, one statement on
+    // `con`, each product read from the tables `tabelas` names for it.
+    void leItens(db::Connection& con, QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli,
+                 const QHash<ChaveProduto, quint8>& tabelas) const
     {
         QVariantList p;
         QStringList partes;
         if (!forn.isEmpty())
-            partes << parteItens("F", "movfor", daTabela(forn, QStringLiteral("movfor"), false), p);
+            partes << parteItens("F", "movfor", daTabela(tabelas, forn, QStringLiteral("movfor"), false), p);
         if (!cli.isEmpty())
-            partes << parteItens("C", "movcli", daTabela(cli, QStringLiteral("movcli"), false), p);
+            partes << parteItens("C", "movcli", daTabela(tabelas, cli, QStringLiteral("movcli"), false), p);
         if (partes.isEmpty())
             return;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        QSqlQuery& q = con.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
             Produto& pr = r[q.value(1).toString().trimmed()];
             ItemMovimento i = item(q, 2);
@@ -702,6 +806,80 @@ struct RecalculoSaldo::Impl {
                 valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
     }
 
+    // The coming batches' sums, and the items they link here, handed to the readers
+    // (each batch to one, in turn) while this batch links and writes (`aAdiantar`, set
+    // by the run before each batch; a run over the whole branch on the server). They
+    // are read before their batch holds its rows, so they stand only when none of its
+    // rows changed meanwhile, which the batch checks once its rows are held: each must
+    // be at the place and version the branch's first reading found (a posting changes
+    // its products' rows), and the reads named each product's tables as that reading
+    // found them, as the batch itself would. Otherwise the batch reads them again
+    // itself, after its rows are held. (On the file engine a second connection read
+    // the batches slower than the run's own, which keeps the pages read: there each
+    // batch reads its own.)
+    void adianta()
+    {
+        std::vector<std::pair<int, QStringList>> partes;
+        std::swap(partes, aAdiantar);
+        if (leitores.empty() || !comPrevia)
+            return;
+        for (const auto& [parte, nbooks] : partes) {
+            if (parte <= ultimaEntregue)
+                continue;
+            ultimaEntregue = parte;
+            if (nbooks.size() < 2)
+                continue;
+            Adiantada a;
+            a.tabelas.reserve(nbooks.size());
+            bool vistas = true;
+            for (const QString& n : nbooks) {
+                const ChaveProduto k = chaveProduto(n);
+                const auto it = previas.constFind(k);
+                vistas = it != previas.cend() && it->lugar >= 0 && !it->duvidosa;
+                if (!vistas)
+                    break;
+                a.tabelas.insert(k, it->tabelas);
+            }
+            if (!vistas)
+                continue;
+            a.parte = parte;
+            a.nbooks = nbooks;
+            a.somas = std::make_shared<QHash<QString, Produto>>();
+            a.pronta = leitores[size_t(parte % Leitores)]->envia(
+                [this, nbooks, tabelas = a.tabelas, somas = a.somas](db::Connection& l) {
+                    *somas = leSomas(l, nbooks, true, tabelas);
+                    const Separados separados = separa(nbooks, *somas, true);
+                    leItens(l, *somas, separados.comItensF, separados.comItensC, tabelas);
+                });
+            adiantadas.push_back(std::move(a));
+        }
+    }
+
+    // The sums and items read ahead for this batch, when they were read for these
+    // products and still stand (see adianta). What was read for batches before it
+    // (a batch that failed before its reads) is dropped.
+    bool tomaAdiantada(const QStringList& nbooks, QHash<QString, Produto>& lidos)
+    {
+        while (!adiantadas.empty() && adiantadas.front().parte < parteAtual)
+            adiantadas.pop_front();
+        if (adiantadas.empty() || adiantadas.front().parte != parteAtual || adiantadas.front().nbooks != nbooks)
+            return false;
+        Adiantada a = std::move(adiantadas.front());
+        adiantadas.pop_front();
+        try {
+            a.pronta.get();
+        } catch (const std::exception&) {
+            // A reader failed (its connection lost): the run reads on its own.
+            adiantadas.clear();
+            leitores.clear();
+            return false;
+        }
+        if (a.tabelas != tabelasLote)
+            return false;
+        lidos = std::move(*a.somas);
+        return true;
+    }
+
     // A batch's rows and links. More than one product: the engine sums each table's
     // items and tells which products' links can change beyond the reset; only those
     // products' items are read, linked and counted here. One product alone (a
@@ -712,22 +890,15 @@ struct RecalculoSaldo::Impl {
     {
         progresso(0, 2000, "Fornecedores");
         const bool classifica = nbooks.size() > 1;
-        QHash<QString, Produto> lidos = leSomas(nbooks, classifica);
-        QStringList comItensF, comItensC, reiniciaF, reiniciaC;
-        for (const QString& nb : nbooks) {
-            Produto& pr = lidos[nb];
-            if (!classifica)
-                pr.itensF = pr.itensC = true;
-            if (pr.itensF)
-                comItensF << nb;
-            else if (pr.reiniciaF)
-                reiniciaF << nb;
-            if (pr.itensC)
-                comItensC << nb;
-            else if (pr.reiniciaC)
-                reiniciaC << nb;
-        }
-        leItens(lidos, comItensF, comItensC);
+        QHash<QString, Produto> lidos;
+        const bool adiantados = classifica && tomaAdiantada(nbooks, lidos);
+        if (!adiantados)
+            lidos = leSomas(c, nbooks, classifica, tabelasLote);
+        if (classifica)
+            adianta();
+        const Separados separados = separa(nbooks, lidos, classifica);
+        if (!adiantados)
+            leItens(c, lidos, separados.comItensF, separados.comItensC, tabelasLote);
         progresso(200, 2000, "Clientes");
         QVariantList forn, cli, linhas;
         for (const QString& nb : nbooks) {
@@ -756,8 +927,8 @@ struct RecalculoSaldo::Impl {
         progresso(1100, 2000, "Reservas");
         gravaVinculos("movfor", forn);
         gravaVinculos("movcli", cli);
-        reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", reiniciaF);
-        reiniciaVinculos(TabelaMovimento::Cliente, "movcli", reiniciaC);
+        reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", separados.reiniciaF);
+        reiniciaVinculos(TabelaMovimento::Cliente, "movcli", separados.reiniciaC);
         progresso(1800, 2000, "Mov Filiais");
         if (antesDeGravar)
             antesDeGravar();
@@ -776,7 +947,7 @@ struct RecalculoSaldo::Impl {
     // its many items take.
     bool saldoAoFim(const QString& nbook)
     {
-        const auto it = previas.constFind(nbook.toLower());
+        const auto it = previas.constFind(chaveProduto(nbook));
         if (!comPrevia || it == previas.cend() || it->lugar < 0 || it->duvidosa)
             return false;
         prepara();
@@ -876,7 +1047,7 @@ struct RecalculoSaldo::Impl {
     // their headers, where batches by code read a page for almost every item. Codes
     // that differ only in case are one product to the server, as in the list. The
     // products with more than `limite` items in either table go to `sozinhos`.
-    // The same statement, in one view of the base, notes which tables hold items of
+    // The same reading, in one view of the base, notes which tables hold items of
     // each product and where each stock row of the branch lies at which version
     // (`previas`): a batch then holds its rows by their places and reads each table
     // only for the products it held items of, or whose rows moved since.
@@ -886,70 +1057,134 @@ struct RecalculoSaldo::Impl {
             int tabela = 2;
             qint64 nreg = 0;
         };
-        QHash<QString, Posicao> posicoes;
+        QHash<ChaveProduto, Posicao> posicoes;
         posicoes.reserve(nbooks.size());
         previas.clear();
         previas.reserve(nbooks.size());
         chavesPrevias.clear();
+        // One statement a table and one for the stock rows, read at once by a few
+        // connections sharing one view of the base (one instant, as one statement would
+        // see it): the places and versions each batch checks its rows against are
+        // those of the instant at which the tables were read. Each part's rows are
+        // taken apart on its own thread and then added here one part at a time.
         const QString produto = QStringLiteral("cast(nbook as text) collate \"C\"");
-        QStringList partes;
-        QVariantList p;
-        for (int k = 0; k < int(std::size(kTabelasLidas)); ++k) {
-            const QLatin1String tabela(kTabelasLidas[k]);
-            const bool itens = tabela == QLatin1String("movcli") || tabela == QLatin1String("movfor");
-            partes << QStringLiteral("select %1, %2, %3, %4 from %5 group by 2")
-                          .arg(QString::number(k), produto,
-                               itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
-                                                      "filial = ?), null")
-                                     : QStringLiteral("null, 0, null"),
-                               k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
-                                                   : QStringLiteral("null"),
-                               tabela);
+        struct Consulta {
+            int tabela; // index in kTabelasLidas; -1: the stock rows
+            QString texto;
+            QVariantList p;
+        };
+        std::vector<Consulta> consultas;
+        // The largest first, so that the parts come out about even.
+        for (const char* tabela : {"movcli", "", "movfor", "movfil", "reserva", "pedfor", "orc", "pedfil"}) {
+            if (!*tabela) {
+                consultas.push_back({-1,
+                                     QStringLiteral("select %1, cast(cast(xmin as text) as bigint), cast(ctid as text) "
+                                                    "from estoque where filial = ?")
+                                         .arg(produto),
+                                     {filial}});
+                continue;
+            }
+            const quint8 bit = bitDaTabela(QLatin1String(tabela));
+            const int k = std::countr_zero(unsigned(bit));
+            const bool itens = k == 0 || k == 1; // movfor, movcli
+            Consulta q{k,
+                       QStringLiteral("select %1, %2, %3 from %4 group by 1")
+                           .arg(produto,
+                                itens ? QStringLiteral("min(nreg) filter (where filial = ?), count(*) filter (where "
+                                                       "filial = ?)")
+                                      : QStringLiteral("null, 0"),
+                                k < TabelasPorChave ? QStringLiteral("cast(array_agg(nreg) as text)")
+                                                    : QStringLiteral("null"),
+                                QLatin1String(tabela)),
+                       {}};
             if (itens)
-                p << filial << filial;
+                q.p << filial << filial;
+            consultas.push_back(std::move(q));
         }
-        partes << QStringLiteral("select -1, %1, cast(cast(xmin as text) as bigint), 0, cast(ctid as text), null "
-                                 "from estoque where filial = ?")
-                      .arg(produto);
-        p << filial;
+        // A row as read: the table, the lower-case code and what the table says of it.
+        struct Linha {
+            int tabela;
+            QString nbook;
+            ChaveProduto chave;
+            qint64 primeiro = -1; // first item of the branch (movfor, movcli); -1: none
+            qint64 itens = 0;     // items of the branch
+            qint64 lugar = -1, versao = 0; // the stock row
+            quint32 inicio = 0, quantas = 0; // its keys in the part's list
+        };
         const int cliente = 1, fornecedor = 0;
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
-        while (q.next()) {
-            const int t = q.value(0).toInt();
-            const QString n = q.value(1).toString().trimmed().toLower();
-            Previa& previa = previas[n];
-            if (t < 0) {
-                previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
-                // "(block,line)"
-                const QString lugar = q.value(4).toString();
-                const int virgula = lugar.indexOf(QLatin1Char(','));
-                previa.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
-                    QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
-                previa.versao = q.value(2).toLongLong();
-                continue;
+        std::mutex juntando;
+        auto junta = [&](const std::vector<Linha>& linhas, const std::vector<qint32>& chaves) {
+            const std::lock_guard<std::mutex> trava(juntando);
+            for (const Linha& l : linhas) {
+                if (l.itens > limite)
+                    sozinhos.insert(l.nbook);
+                if (l.chave == SemChave)
+                    continue;
+                Previa& previa = previas[l.chave];
+                if (l.tabela < 0) {
+                    previa.duvidosa = previa.duvidosa || previa.lugar >= 0;
+                    previa.lugar = l.lugar;
+                    previa.versao = l.versao;
+                    continue;
+                }
+                const int t = l.tabela;
+                previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
+                previa.tabelas |= quint8(1u << t);
+                if (t < TabelasPorChave) {
+                    previa.inicio[t] = quint32(chavesPrevias.size());
+                    chavesPrevias.insert(chavesPrevias.end(), chaves.begin() + l.inicio,
+                                         chaves.begin() + l.inicio + l.quantas);
+                    previa.quantas[t] = l.quantas;
+                }
+                if (t != cliente && t != fornecedor)
+                    continue;
+                if (l.primeiro >= 0) {
+                    const Posicao pos{t == cliente ? 0 : 1, l.primeiro};
+                    Posicao& atual = posicoes[l.chave];
+                    if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
+                        atual = pos;
+                }
             }
-            previa.duvidosa = previa.duvidosa || (previa.tabelas & (1u << t));
-            previa.tabelas |= quint8(1u << t);
-            if (t < TabelasPorChave) {
-                // "{1,2,3}"
-                const QString chaves = q.value(5).toString();
-                previa.inicio[t] = quint32(chavesPrevias.size());
-                for (const QStringView v : QStringView(chaves).mid(1, chaves.size() - 2).split(QLatin1Char(',')))
-                    chavesPrevias.push_back(v.toInt());
-                previa.quantas[t] = quint32(chavesPrevias.size()) - previa.inicio[t];
+        };
+        // Connections of their own would not see what a transaction of the caller's
+        // still open changed: then the run's own reads it all.
+        const int partes = c.inTransaction() ? 1 : std::min(db::parallelReadParts(), int(consultas.size()));
+        db::readInParallel(c, partes, [&](db::Connection& pc, int parte) {
+            std::vector<Linha> linhas;
+            std::vector<qint32> chaves;
+            for (size_t k = size_t(parte); k < consultas.size(); k += size_t(partes)) {
+                const Consulta& consulta = consultas[k];
+                QSqlQuery& q = pc.select(consulta.texto, consulta.p);
+                while (q.next()) {
+                    Linha l{consulta.tabela, q.value(0).toString().trimmed().toLower()};
+                    l.chave = chaveProduto(l.nbook);
+                    if (l.tabela < 0) {
+                        l.versao = q.value(1).toLongLong();
+                        // "(block,line)"
+                        const QString lugar = q.value(2).toString();
+                        const int virgula = lugar.indexOf(QLatin1Char(','));
+                        l.lugar = (QStringView(lugar).mid(1, virgula - 1).toLongLong() << 16) |
+                            QStringView(lugar).mid(virgula + 1, lugar.size() - virgula - 2).toLongLong();
+                    } else {
+                        if (!q.value(1).isNull())
+                            l.primeiro = q.value(1).toLongLong();
+                        l.itens = q.value(2).toLongLong();
+                        if (l.tabela < TabelasPorChave) {
+                            // "{1,2,3}"
+                            const QString texto = q.value(3).toString();
+                            l.inicio = quint32(chaves.size());
+                            for (const QStringView v :
+                                 QStringView(texto).mid(1, texto.size() - 2).split(QLatin1Char(',')))
+                                chaves.push_back(v.toInt());
+                            l.quantas = quint32(chaves.size()) - l.inicio;
+                        }
+                    }
+                    linhas.push_back(std::move(l));
+                }
+                q.finish();
             }
-            if (t != cliente && t != fornecedor)
-                continue;
-            if (!q.value(2).isNull()) {
-                const Posicao pos{t == cliente ? 0 : 1, q.value(2).toLongLong()};
-                Posicao& atual = posicoes[n];
-                if (pos.tabela < atual.tabela || (pos.tabela == atual.tabela && pos.nreg < atual.nreg))
-                    atual = pos;
-            }
-            if (q.value(3).toLongLong() > limite)
-                sozinhos.insert(n);
-        }
-        q.finish();
+            junta(linhas, chaves);
+        });
         comPrevia = true;
         struct Ordem {
             Posicao p;
@@ -958,7 +1193,7 @@ struct RecalculoSaldo::Impl {
         std::vector<Ordem> ordem;
         ordem.reserve(nbooks.size());
         for (int i = 0; i < nbooks.size(); ++i)
-            ordem.push_back({posicoes.value(nbooks[i].toLower()), i});
+            ordem.push_back({posicoes.value(chaveProduto(nbooks[i])), i});
         std::sort(ordem.begin(), ordem.end(), [](const Ordem& a, const Ordem& b) {
             if (a.p.tabela != b.p.tabela)
                 return a.p.tabela < b.p.tabela;
@@ -1138,18 +1373,36 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
         lista = d_->naOrdemDosItens(produtos, itensParaSozinho);
     else if (geral)
         d_->separaGrandes(itensParaSozinho);
+    // The batches' sums read ahead by readers of their own (a run of several batches
+    // over the whole branch on the server), stopped before what the run read of the
+    // branch goes.
+    struct FimDoLeitor {
+        Impl& d;
+        ~FimDoLeitor()
+        {
+            d.aAdiantar.clear();
+            d.adiantadas.clear();
+            d.leitores.clear();
+        }
+    } fimDoLeitor{*d_};
+    d_->parteAtual = d_->ultimaEntregue = 0;
+    if (geral && d_->comPrevia && lista.size() > lote && !d_->c.inTransaction() && db::opensAgain(d_->c)) {
+        try {
+            for (int k = 0; k < Impl::Leitores; ++k)
+                d_->leitores.push_back(std::make_unique<LeitorAdiantado>(d_->c));
+        } catch (const std::exception&) {
+            // No thread to be had: every batch reads its own.
+            d_->leitores.clear();
+        }
+    }
     int feitos = 0;
     auto terminou = [&](const QString& nbook) {
         ++feitos;
         if (aoTerminarProduto)
             aoTerminarProduto(feitos, nbook);
     };
-    for (int i = 0; i < lista.size();) {
-        if (interromper && interromper()) {
-            r.interrompido = true;
-            break;
-        }
-        // Up to a batch of products, a product of many items on its own.
+    // Up to a batch of products from `i` on, a product of many items on its own.
+    auto proxima = [&](int& i) {
         QStringList parte;
         int itensDaParte = 0;
         while (i < lista.size() && parte.size() < lote) {
@@ -1164,17 +1417,43 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
             if (sozinho)
                 break;
         }
+        return parte;
+    };
+    // The batch being rebuilt first, then those after it as far as the readers read
+    // ahead (one for each reader).
+    std::deque<QStringList> partes;
+    const size_t adiante = 1 + d_->leitores.size();
+    int i = 0;
+    for (int numero = 1;; ++numero) {
+        while (partes.size() < adiante && i < lista.size())
+            partes.push_back(proxima(i));
+        if (partes.empty())
+            break;
+        if (interromper && interromper()) {
+            r.interrompido = true;
+            break;
+        }
+        const QStringList parte = std::move(partes.front());
+        partes.pop_front();
+        bool feita = false;
         if (parte.size() > 1) {
+            d_->parteAtual = numero;
+            for (size_t k = 0; k < partes.size(); ++k)
+                d_->aAdiantar.emplace_back(numero + 1 + int(k), partes[k]);
             try {
                 d_->emTransacao(parte, [&] { return d_->saldo(parte); });
-                r.recalculados += int(parte.size());
-                for (const QString& n : parte)
-                    terminou(n);
-                continue;
+                feita = true;
             } catch (const std::exception&) {
                 // Rolled back whole: each product again on its own, so the one that fails
                 // is told apart and the others are rebuilt.
             }
+            d_->aAdiantar.clear();
+        }
+        if (feita) {
+            r.recalculados += int(parte.size());
+            for (const QString& n : parte)
+                terminou(n);
+            continue;
         }
         const bool aoFim = geral && parte.size() == 1 && !d_->sozinhos.isEmpty() &&
             d_->sozinhos.contains(parte.first().toLower());

@@ -19,6 +19,9 @@ class Connection;
 // on the server a product of many items is read first and its row held only for the
 // write, which goes ahead only if the row is still at the version the run first read
 // (a posting changes its products' rows); otherwise it is rebuilt again, row first.
+// There two connections of the run's own read the coming batches while a batch writes;
+// a batch takes what was read for it only when its rows, once held, are still as the
+// run's first reading found them, and otherwise reads again itself.
 namespace nvx::stock {
 
 // Where the work on one product stands, for the screen's gauge and labels.

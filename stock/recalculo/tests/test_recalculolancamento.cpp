@@ -68,6 +68,44 @@ TEST_P(RecalculoLancamentoTest, PostingsAfterTheRunReadTheBranchAreCounted)
     }
 }
 
+// A run over the whole branch reads each batch's sums while the batch before it writes:
+// a sale posted after that read and before the batch holds its rows is in the rebuilt
+// rows all the same.
+TEST_P(RecalculoLancamentoTest, APostingBetweenABatchsReadAheadAndItsTurnIsCounted)
+{
+    using Operacao = RecalculoLancamentoTest::Operacao;
+    const Operacao compra{"Compra", "E", "FF", "6", "F00001", "movfor", "", ""};
+    const Operacao venda{"Venda", "S", "CL", "2", "C00001", "movcli", "", ""};
+    const QStringList produtos{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003"),
+                               QStringLiteral("000004"), QStringLiteral("000005"), QStringLiteral("000006")};
+    for (const QString& p : produtos) {
+        ASSERT_TRUE(lanca(compra, qPrintable(p), 9));
+        ASSERT_TRUE(lanca(venda, qPrintable(p), 2));
+    }
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), QDate::currentDate());
+    rec.todaAFilial = true;
+    rec.produtosPorTransacao = 2;
+    QStringList feitos;
+    std::map<QString, QList<int>> postadas;
+    // After each batch, one more sale of every product still to come.
+    rec.aoTerminarProduto = [&](int n, const QString& nbook) {
+        feitos << nbook;
+        if (n % 2 != 0)
+            return;
+        for (const QString& p : produtos)
+            if (!feitos.contains(p)) {
+                EXPECT_TRUE(lanca(venda, qPrintable(p), 1));
+                postadas[p] = linha(qPrintable(p));
+            }
+    };
+    ASSERT_EQ(rec.executa(produtos, nvx::stock::RotinaRecalculo::Saldo).falhas, QStringList());
+    EXPECT_EQ(postadas.size(), 4u);
+    for (const auto& [p, postada] : postadas) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(linha(qPrintable(p)), postada);
+    }
+}
+
 NVX_INSTANTIATE_DB_TEST(RecalculoLancamentoTest);
 
 } // namespace
