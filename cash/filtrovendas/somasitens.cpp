@@ -156,6 +156,39 @@ void SomasPorChave::junta(const SomasPorChave& outra)
         (outra.nula(i) ? daNula() : daChave(outra.brutas_[size_t(i)])).junta(outra.somas_[size_t(i)]);
 }
 
+void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna)
+{
+    if (coluna.isNull()) {
+        chave.push_back('\1');
+        return;
+    }
+    chave.push_back('\0');
+    chave.append(coluna.data(), size_t(coluna.size()));
+}
+
+std::vector<QByteArrayView> ColunasDaChave(std::string_view chave, int colunas)
+{
+    std::vector<QByteArrayView> r;
+    r.reserve(size_t(colunas));
+    size_t i = 0;
+    for (int c = 0; c < colunas; ++c) {
+        if (c > 0) {
+            if (i >= chave.size() || chave[i] == '\1') {
+                r.emplace_back(); // null
+                ++i;
+                continue;
+            }
+            ++i; // the 0 byte before a text
+        }
+        size_t f = i;
+        while (f < chave.size() && chave[f] != '\0' && chave[f] != '\1')
+            ++f;
+        r.emplace_back(chave.data() + i, qsizetype(f - i)); // never a null view, even when empty
+        i = f;
+    }
+    return r;
+}
+
 int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,
                       const std::function<void(db::Connection&, int parte, const ParteDosPedidos&)>& parte)
 {
@@ -214,21 +247,35 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
     const FragmentoSql w = p.faixa.vazio() ? o.ctr : p.faixa.e(o.ctr);
     const QString origem = QStringLiteral("FROM ") + p.de + QStringLiteral(" INNER JOIN ") + QLatin1String(o.itens) +
                            QStringLiteral(" MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
+    // The key's columns come first, then the amounts.
+    const int k = 1 + int(o.maisChaves.size());
+    const QString chaves = o.maisChaves.isEmpty() ? o.chave : o.chave + QStringLiteral(", ") + o.maisChaves.join(QStringLiteral(", "));
+    std::string composta; // a key of several columns, made again for each item
+    const auto grupo = [&](QByteArrayView b, const auto& coluna) -> SomaItens* {
+        if (b.isNull())
+            return o.semChave ? &r.daNula() : nullptr; // no key: no registry row would ever join it
+        if (k == 1)
+            return &r.daChave(std::string_view(b.data(), size_t(b.size())));
+        composta.assign(b.data(), size_t(b.size()));
+        for (int c = 1; c < k; ++c)
+            AcrescentaColunaDaChave(composta, coluna(c));
+        return &r.daChave(composta);
+    };
     if (c.backend() == db::Backend::SQLite) {
-        const QString colunas = o.chave + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
+        const QString colunas = chaves + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
                                 (o.custo ? QStringLiteral(", MOV.PRCUSTO") : QString());
         db::readInsideEngine(c, colunas, origem, w.valoresPara(origem), [&](const db::EngineValues& v) {
-            const QByteArrayView b = v.bytes(0);
-            if (b.isNull() && !o.semChave)
-                return; // no key: no registry row would ever join it
-            SomaItens& s = b.isNull() ? r.daNula() : r.daChave(std::string_view(b.data(), size_t(b.size())));
+            SomaItens* g = grupo(v.bytes(0), [&v](int c) { return v.bytes(c); });
+            if (!g)
+                return;
+            SomaItens& s = *g;
             // A null quantity or price reads 0 and adds nothing, as in the engine's SUM.
-            const qint64 qtde = v.integer(1);
+            const qint64 qtde = v.integer(k);
             s.qtde += qtde;
-            s.lista += Currency::fromDouble(v.number(2)) * qtde;
-            s.vendas += Currency::fromDouble(v.number(3)) * qtde;
+            s.lista += Currency::fromDouble(v.number(k + 1)) * qtde;
+            s.vendas += Currency::fromDouble(v.number(k + 2)) * qtde;
             if (o.custo) {
-                if (const Currency custo = Currency::fromDouble(v.number(4)); custo.raw() > 0)
+                if (const Currency custo = Currency::fromDouble(v.number(k + 3)); custo.raw() > 0)
                     s.custo += custo * qtde;
                 else
                     s.qtdeSemCusto += qtde;
@@ -237,30 +284,33 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
         return;
     }
     const QString sql =
-        QStringLiteral("SELECT ") + o.chave +
+        QStringLiteral("SELECT ") + chaves +
         QStringLiteral(", SUM(MOV.QTDE), SUM(MOV.PRLISTA*MOV.QTDE), SUM(MOV.PRUNIT*MOV.QTDE)") +
         (o.custo ? QStringLiteral(", SUM(CASE WHEN MOV.PRCUSTO > 0 THEN MOV.PRCUSTO*MOV.QTDE ELSE 0 END),"
                                   " SUM(CASE WHEN MOV.PRCUSTO > 0 THEN 0 ELSE MOV.QTDE END)")
                  : QString()) +
-        QLatin1Char(' ') + origem + QStringLiteral(" GROUP BY ") + o.chave;
+        QLatin1Char(' ') + origem + QStringLiteral(" GROUP BY ") + chaves;
     // The server's rows are taken on a thread of their own while they are summed here.
     struct Lida {
         bool nula = false;
         std::string chave;
         SomaItens soma;
     };
+    const auto texto = [](const db::ForwardRow& l, int c) { return l.isNull(c) ? QByteArrayView() : l.bytes(c); };
     db::readForwardAhead<Lida>(
         c, sql, w.valoresPara(sql),
-        [&o](const db::ForwardRow& l, Lida& x) {
+        [&o, k, &texto](const db::ForwardRow& l, Lida& x) {
             x.nula = l.isNull(0);
             const QByteArrayView b = l.bytes(0);
             x.chave.assign(b.data(), size_t(b.size()));
-            x.soma.qtde = l.integer(1);
-            x.soma.lista = Currency::fromDouble(l.number(2));
-            x.soma.vendas = Currency::fromDouble(l.number(3));
+            for (int c = 1; c < k; ++c)
+                AcrescentaColunaDaChave(x.chave, texto(l, c));
+            x.soma.qtde = l.integer(k);
+            x.soma.lista = Currency::fromDouble(l.number(k + 1));
+            x.soma.vendas = Currency::fromDouble(l.number(k + 2));
             if (o.custo) {
-                x.soma.custo = Currency::fromDouble(l.number(4));
-                x.soma.qtdeSemCusto = l.integer(5);
+                x.soma.custo = Currency::fromDouble(l.number(k + 3));
+                x.soma.qtdeSemCusto = l.integer(k + 4);
             }
         },
         [&r, &o](const Lida& x) {

@@ -46,6 +46,9 @@ public:
     int tamanho() const { return int(somas_.size()); }
     // The keys as read; the group without key is a null text.
     const QStringList& chaves() const;
+    // The bytes of key `i` as first read (of a key of several columns, as ChaveDeColunas
+    // holds them); empty for the group without key.
+    std::string_view bruta(int i) const { return brutas_[size_t(i)]; }
     const SomaItens& soma(int i) const { return somas_[size_t(i)]; }
     bool nula(int i) const { return i == nula_; }
     // The place of `chave` (compared without case, as the codes are), or -1; a null
@@ -93,6 +96,10 @@ private:
 struct ItensASomar {
     FragmentoSql ctr;                 // the headers' condition, on CTR
     QString chave = QStringLiteral("MOV.NBOOK"); // a column of CTR or MOV
+    // Further columns of CTR or MOV making one key with `chave` (ChaveDeColunas): the
+    // items are then summed per each set of their values, an item whose `chave` is null
+    // left out (or, with `semChave`, in the group without key).
+    QStringList maisChaves;
     const char* itens = "MOVCLI";     // or MOVFOR for purchases
     bool custo = false;               // the items' cost summed too (SomaItens::custo)
     bool semChave = false;            // the items without a key kept as a group (else left out)
@@ -105,6 +112,13 @@ SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o);
 // those without a key, as no registry row would join them.
 SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, const QString& chave,
                                 const char* itens = "MOVCLI");
+
+// A key of several columns as SomasPorChave holds it: the first column's text, then
+// for each further one a 0 byte and its text, or a 1 byte alone when it is null; the
+// codes of each column are compared without case, as the engine groups them.
+void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna);
+// The columns of such a key, a null one as a null view; `colunas` is their number.
+std::vector<QByteArrayView> ColunasDaChave(std::string_view chave, int colunas);
 
 // One part of a read of the headers by ranges of order number: `de` is the FROM
 // item for CTR, `faixa` the part's range to be joined by AND to the headers' own

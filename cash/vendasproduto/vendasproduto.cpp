@@ -3,12 +3,17 @@
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "cash/filtrovendas/somasporproduto.h"
+#include "cash/filtrovendas/somasitens.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/sqlitefunctions.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace nvx::cash {
 
@@ -151,6 +156,108 @@ std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const Fil
     return r;
 }
 
+// The order of the engine's BINARY collation: the UTF-8 bytes compared one by one,
+// a text before every longer one it begins.
+int comparaBinario(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0)
+        if (const int c = std::memcmp(a.data(), b.data(), size_t(n)))
+            return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QString textoAparado(QByteArrayView b)
+{
+    return QString::fromUtf8(b).trimmed();
+}
+
+// The spellings met in one code column of the lines (salesperson, customer), each
+// once: its printed text, its name, and its place in the statement's order of
+// COALESCE(code, '') (BINARY; a null just before an empty code, which it ties with).
+class GrafiasDeCodigo {
+public:
+    // The spelling of `b` (a null view: the null code), added when new. The bytes must
+    // outlive this object.
+    int de(QByteArrayView b)
+    {
+        if (b.isNull()) {
+            if (nulo_ < 0)
+                nulo_ = novo(b);
+            return nulo_;
+        }
+        const auto [it, inserido] = porTexto_.try_emplace(std::string_view(b.data(), size_t(b.size())), int(bytes_.size()));
+        if (inserido)
+            novo(b);
+        return it->second;
+    }
+    // The codes to look the names up by.
+    QStringList codigos() const
+    {
+        QStringList r;
+        for (size_t i = 0; i < bytes_.size(); ++i)
+            if (int(i) != nulo_)
+                r << QString::fromUtf8(bytes_[i]);
+        r.sort(Qt::CaseInsensitive);
+        return r;
+    }
+    // Each spelling's name from `nomes` (by ChaveCodigo), and the order of every one.
+    void completa(const QHash<QByteArray, QString>& nomes)
+    {
+        std::vector<int> ordem(bytes_.size());
+        for (size_t i = 0; i < ordem.size(); ++i) {
+            ordem[i] = int(i);
+            if (int(i) != nulo_) {
+                textos_[i] = textoAparado(bytes_[i]);
+                nomes_[i] = nomes.value(ChaveCodigo(bytes_[i]));
+            }
+        }
+        std::sort(ordem.begin(), ordem.end(), [this](int a, int b) {
+            if (const int c = comparaBinario(bytes_[size_t(a)], bytes_[size_t(b)]))
+                return c < 0;
+            return a == nulo_ && b != nulo_;
+        });
+        posicao_.assign(ordem.size(), 0);
+        for (size_t i = 0; i < ordem.size(); ++i)
+            posicao_[size_t(ordem[i])] = quint32(i);
+    }
+    quint32 posicao(int i) const { return posicao_[size_t(i)]; }
+    const QString& texto(int i) const { return textos_[size_t(i)]; }
+    const QString& nome(int i) const { return nomes_[size_t(i)]; }
+
+private:
+    int novo(QByteArrayView b)
+    {
+        bytes_.push_back(b);
+        textos_.emplace_back();
+        nomes_.emplace_back();
+        return int(bytes_.size()) - 1;
+    }
+    std::unordered_map<std::string_view, int> porTexto_;
+    std::vector<QByteArrayView> bytes_;
+    std::vector<QString> textos_, nomes_;
+    std::vector<quint32> posicao_;
+    int nulo_ = -1;
+};
+
+// A product of the lines by salesperson, with the registry's texts it is ordered by
+// as stored and those it prints trimmed.
+struct ProdutoDoVendedor {
+    QByteArray codigo, editora, titulo, edicao; // as stored; a null publisher is ''
+    bool noCadastro = false;
+    QString linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
+    quint32 posicao = 0;
+};
+
+// The names of `codigos` in `tabela` (CODIGO, NOME and a condition), by ChaveCodigo.
+QHash<QByteArray, QString> nomesDe(db::Connection& conn, const QString& tabela, const QStringList& codigos)
+{
+    QHash<QByteArray, QString> r;
+    LePorCodigos(conn, QStringLiteral("SELECT T.CODIGO, T.NOME FROM ") + tabela + QStringLiteral(" T.CODIGO IN (%1)"), {},
+                 codigos, [&](const db::ForwardRow& q) { r.insert(ChaveCodigo(q.bytes(0)), textoAparado(q.bytes(1))); });
+    return r;
+}
+
 } // namespace
 
 Currency VendasProduto::somaVendas() const
@@ -282,14 +389,11 @@ QString SqlVendasProdutoVendedor(const FiltroVendas& filtro)
                           " P.NBOOK, COALESCE(P.VENDEDOR, ''), COALESCE(P.CLIFORN, '')");
 }
 
-std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
-                                                                      const CriteriosVendas& criterios)
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorDoComando(db::Connection& conn, const FiltroVendas& filtro)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, criterios);
     const FragmentoSql w = filtro.completo();
     const QString sql = SqlVendasProdutoVendedor(filtro);
     std::vector<LinhaVendaProdutoVendedor> r;
-    LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
     while (q.next()) {
         LinhaVendaProdutoVendedor l;
@@ -309,6 +413,161 @@ std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connect
     }
     q.finish();
     return r;
+}
+
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& conn, const FiltroVendas& filtro,
+                                                                int partes)
+{
+    // The items summed per product, salesperson and customer, in parts at once.
+    ItensASomar o;
+    o.ctr = filtro.ctr();
+    o.maisChaves = {QStringLiteral("CTR.VENDEDOR"), QStringLiteral("CTR.CLIFORN")};
+    o.partes = partes;
+    const SomasPorChave somas = SomaItensPorChave(conn, o);
+
+    // Each group's product, salesperson and customer, every spelling met once; the
+    // products by their codes without case, as the registry joins them.
+    struct Grupo {
+        int produto, grafia, vendedor, cliente;
+    };
+    std::vector<Grupo> grupos(size_t(somas.tamanho()));
+    std::vector<ProdutoDoVendedor> produtos;
+    QHash<QByteArray, int> produtoPorChave;
+    std::unordered_map<std::string_view, int> grafiaPorTexto; // a product code as spelt
+    std::vector<QByteArrayView> grafiasProduto;
+    std::vector<int> produtoDaGrafia;
+    GrafiasDeCodigo vendedores, clientes;
+    for (int i = 0; i < somas.tamanho(); ++i) {
+        const std::vector<QByteArrayView> c = ColunasDaChave(somas.bruta(i), 3);
+        Grupo& g = grupos[size_t(i)];
+        const auto [it, nova] =
+            grafiaPorTexto.try_emplace(std::string_view(c[0].data(), size_t(c[0].size())), int(grafiasProduto.size()));
+        if (nova) {
+            grafiasProduto.push_back(c[0]);
+            const auto p = produtoPorChave.constFind(ChaveCodigo(c[0]));
+            if (p != produtoPorChave.cend()) {
+                produtoDaGrafia.push_back(*p);
+            } else {
+                produtoPorChave.insert(ChaveCodigo(c[0]), int(produtos.size()));
+                produtoDaGrafia.push_back(int(produtos.size()));
+                produtos.emplace_back().codigo = c[0].toByteArray();
+            }
+        }
+        g.grafia = it->second;
+        g.produto = produtoDaGrafia[size_t(g.grafia)];
+        g.vendedor = vendedores.de(c[1]);
+        g.cliente = clientes.de(c[2]);
+    }
+
+    // The registry's texts of the products found; a product criterion keeps only
+    // those that meet it, and a product missing from the registry has no line.
+    const FragmentoSql produto = filtro.produto();
+    const QString sqlCadastro =
+        QStringLiteral("SELECT LV.NBOOK, LV.PUBLISHER, LV.ISBN1, LV.TITLE, LV.EDITION FROM LIVROS LV WHERE LV.NBOOK IN (%1)") +
+        (produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql);
+    QStringList codigos;
+    for (const ProdutoDoVendedor& p : produtos)
+        codigos << QString::fromUtf8(p.codigo);
+    codigos.sort(Qt::CaseInsensitive);
+    QHash<QByteArray, QString> nomesEditora;
+    QStringList editoras;
+    LePorCodigos(conn, sqlCadastro, produto.valoresPara(sqlCadastro), codigos, [&](const db::ForwardRow& q) {
+        const auto it = produtoPorChave.constFind(ChaveCodigo(q.bytes(0)));
+        if (it == produtoPorChave.cend())
+            return;
+        ProdutoDoVendedor& p = produtos[size_t(*it)];
+        p.noCadastro = true;
+        p.editora = q.bytes(1).toByteArray();
+        p.titulo = q.bytes(3).toByteArray();
+        p.edicao = q.bytes(4).toByteArray();
+        p.linhaEditora = textoAparado(p.editora);
+        p.isbn = textoAparado(q.bytes(2));
+        p.linhaTitulo = textoAparado(p.titulo);
+        p.linhaEdicao = textoAparado(p.edicao);
+        if (!q.isNull(1) && !nomesEditora.contains(ChaveCodigo(QByteArrayView(p.editora)))) {
+            nomesEditora.insert(ChaveCodigo(QByteArrayView(p.editora)), QString());
+            editoras << QString::fromUtf8(p.editora);
+        }
+    });
+    nomesEditora = nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'F' AND"), editoras);
+    vendedores.completa(nomesDe(conn, QStringLiteral("VENDEDOR T WHERE"), vendedores.codigos()));
+    clientes.completa(nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'C' AND"), clientes.codigos()));
+
+    // The products in the statement's order: publisher, title and edition as stored
+    // (BINARY, a null as ''), then the code without case (its column's collation).
+    std::vector<int> ordem;
+    for (size_t i = 0; i < produtos.size(); ++i) {
+        ProdutoDoVendedor& p = produtos[i];
+        if (!p.noCadastro)
+            continue;
+        ordem.push_back(int(i));
+        if (!p.editora.isEmpty())
+            p.nomeEditora = nomesEditora.value(ChaveCodigo(QByteArrayView(p.editora)));
+    }
+    std::sort(ordem.begin(), ordem.end(), [&](int ia, int ib) {
+        const ProdutoDoVendedor& a = produtos[size_t(ia)];
+        const ProdutoDoVendedor& b = produtos[size_t(ib)];
+        if (const int c = comparaBinario(a.editora, b.editora))
+            return c < 0;
+        if (const int c = comparaBinario(a.titulo, b.titulo))
+            return c < 0;
+        if (const int c = comparaBinario(a.edicao, b.edicao))
+            return c < 0;
+        return db::compareNoCaseUtf8(a.codigo, b.codigo) < 0;
+    });
+    for (size_t i = 0; i < ordem.size(); ++i)
+        produtos[size_t(ordem[i])].posicao = quint32(i);
+
+    // The lines in order: the product's place, then the salesperson's and the customer's.
+    struct Chave {
+        quint32 produto, vendedor, cliente, grupo;
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(grupos.size());
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        const Grupo& g = grupos[i];
+        const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
+        if (p.noCadastro)
+            chaves.push_back({p.posicao, vendedores.posicao(g.vendedor), clientes.posicao(g.cliente), quint32(i)});
+    }
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.produto != b.produto)
+            return a.produto < b.produto;
+        if (a.vendedor != b.vendedor)
+            return a.vendedor < b.vendedor;
+        return a.cliente < b.cliente;
+    });
+    std::vector<QString> grafias(grafiasProduto.size());
+    for (size_t i = 0; i < grafias.size(); ++i)
+        grafias[i] = textoAparado(grafiasProduto[i]);
+    std::vector<LinhaVendaProdutoVendedor> r(chaves.size());
+    for (size_t i = 0; i < chaves.size(); ++i) {
+        const Grupo& g = grupos[chaves[i].grupo];
+        const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
+        const SomaItens& s = somas.soma(int(chaves[i].grupo));
+        LinhaVendaProdutoVendedor& l = r[i];
+        l.editora = p.linhaEditora;
+        l.nomeEditora = p.nomeEditora;
+        l.isbn = p.isbn;
+        l.nbook = grafias[size_t(g.grafia)];
+        l.titulo = p.linhaTitulo;
+        l.edicao = p.linhaEdicao;
+        l.vendedor = vendedores.texto(g.vendedor);
+        l.nomeVendedor = vendedores.nome(g.vendedor);
+        l.cliente = clientes.texto(g.cliente);
+        l.nomeCliente = clientes.nome(g.cliente);
+        l.qtde = int(s.qtde);
+        l.vendas = s.vendas;
+    }
+    return r;
+}
+
+std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
+                                                                      const CriteriosVendas& criterios)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, criterios);
+    LeituraVendas leitura(conn);
+    return SomaItensNoPrograma(conn) ? LinhasVendedorNoPrograma(conn, filtro) : LinhasVendedorDoComando(conn, filtro);
 }
 
 } // namespace nvx::cash
