@@ -132,6 +132,12 @@ SomaItens& SomasPorChave::daChave(std::string_view bytes)
     return somas_[size_t(ultimoIndice_)];
 }
 
+int SomasPorChave::lugarDa(std::string_view bytes)
+{
+    daChave(bytes);
+    return ultimoIndice_;
+}
+
 SomaItens& SomasPorChave::daNula()
 {
     if (nula_ < 0) {
@@ -166,15 +172,13 @@ void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna)
     chave.append(coluna.data(), size_t(coluna.size()));
 }
 
-std::vector<QByteArrayView> ColunasDaChave(std::string_view chave, int colunas)
+void ColunasDaChave(std::string_view chave, QByteArrayView* colunas, int n)
 {
-    std::vector<QByteArrayView> r;
-    r.reserve(size_t(colunas));
     size_t i = 0;
-    for (int c = 0; c < colunas; ++c) {
+    for (int c = 0; c < n; ++c) {
         if (c > 0) {
             if (i >= chave.size() || chave[i] == '\1') {
-                r.emplace_back(); // null
+                colunas[c] = QByteArrayView(); // null
                 ++i;
                 continue;
             }
@@ -183,10 +187,9 @@ std::vector<QByteArrayView> ColunasDaChave(std::string_view chave, int colunas)
         size_t f = i;
         while (f < chave.size() && chave[f] != '\0' && chave[f] != '\1')
             ++f;
-        r.emplace_back(chave.data() + i, qsizetype(f - i)); // never a null view, even when empty
+        colunas[c] = QByteArrayView(chave.data() + i, qsizetype(f - i)); // never a null view, even when empty
         i = f;
     }
-    return r;
 }
 
 int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,

@@ -56,6 +56,9 @@ public:
     int indice(const QString& chave) const;
     // The sums of the key held in `bytes` (UTF-8), a new key added empty.
     SomaItens& daChave(std::string_view bytes);
+    // The place of the key held in `bytes`, added with empty sums when new: so a
+    // table of codes numbers them as they come.
+    int lugarDa(std::string_view bytes);
     // The sums of the items without key.
     SomaItens& daNula();
     // Adds to the sums of the key held in `bytes`.
@@ -117,8 +120,8 @@ SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, c
 // for each further one a 0 byte and its text, or a 1 byte alone when it is null; the
 // codes of each column are compared without case, as the engine groups them.
 void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna);
-// The columns of such a key, a null one as a null view; `colunas` is their number.
-std::vector<QByteArrayView> ColunasDaChave(std::string_view chave, int colunas);
+// The `n` columns of such a key put in `colunas`, a null one as a null view.
+void ColunasDaChave(std::string_view chave, QByteArrayView* colunas, int n);
 
 // One part of a read of the headers by ranges of order number: `de` is the FROM
 // item for CTR, `faixa` the part's range to be joined by AND to the headers' own

@@ -4,8 +4,10 @@
 #include "cash/filtrovendas/somas.h"
 #include "cash/filtrovendas/somasporproduto.h"
 #include "cash/filtrovendas/somasitens.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
 #include "platform/db/sqlitefunctions.h"
 
 #include <QHash>
@@ -181,15 +183,9 @@ public:
     // outlive this object.
     int de(QByteArrayView b)
     {
-        if (b.isNull()) {
-            if (nulo_ < 0)
-                nulo_ = novo(b);
-            return nulo_;
-        }
-        const auto [it, inserido] = porTexto_.try_emplace(std::string_view(b.data(), size_t(b.size())), int(bytes_.size()));
-        if (inserido)
-            novo(b);
-        return it->second;
+        if (ultima_ < 0 || b.isNull() != bytes_[size_t(ultima_)].isNull() || b != bytes_[size_t(ultima_)])
+            ultima_ = busca(b);
+        return ultima_;
     }
     // The codes to look the names up by.
     QStringList codigos() const
@@ -226,6 +222,18 @@ public:
     const QString& nome(int i) const { return nomes_[size_t(i)]; }
 
 private:
+    int busca(QByteArrayView b)
+    {
+        if (b.isNull()) {
+            if (nulo_ < 0)
+                nulo_ = novo(b);
+            return nulo_;
+        }
+        const auto [it, inserido] = porTexto_.try_emplace(std::string_view(b.data(), size_t(b.size())), int(bytes_.size()));
+        if (inserido)
+            novo(b);
+        return it->second;
+    }
     int novo(QByteArrayView b)
     {
         bytes_.push_back(b);
@@ -238,6 +246,7 @@ private:
     std::vector<QString> textos_, nomes_;
     std::vector<quint32> posicao_;
     int nulo_ = -1;
+    int ultima_ = -1;
 };
 
 // A product of the lines by salesperson, with the registry's texts it is ordered by
@@ -245,7 +254,7 @@ private:
 struct ProdutoDoVendedor {
     QByteArray codigo, editora, titulo, edicao; // as stored; a null publisher is ''
     bool noCadastro = false;
-    QString linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
+    QString linhaCodigo, linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
     quint32 posicao = 0;
 };
 
@@ -426,73 +435,85 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     const SomasPorChave somas = SomaItensPorChave(conn, o);
 
     // Each group's product, salesperson and customer, every spelling met once; the
-    // products by their codes without case, as the registry joins them.
+    // products by their codes without case, as the registry joins them. The groups of
+    // one order come together: the salesperson and the customer are mostly the last ones.
     struct Grupo {
-        int produto, grafia, vendedor, cliente;
+        int produto, grafia, vendedor, cliente; // grafia: -1 for the product's own spelling
     };
     std::vector<Grupo> grupos(size_t(somas.tamanho()));
+    SomasPorChave codigos; // the products' codes, numbered as they come
     std::vector<ProdutoDoVendedor> produtos;
-    QHash<QByteArray, int> produtoPorChave;
-    std::unordered_map<std::string_view, int> grafiaPorTexto; // a product code as spelt
-    std::vector<QByteArrayView> grafiasProduto;
-    std::vector<int> produtoDaGrafia;
+    std::vector<QByteArrayView> outrasGrafias; // a product's code in another case
     GrafiasDeCodigo vendedores, clientes;
     for (int i = 0; i < somas.tamanho(); ++i) {
-        const std::vector<QByteArrayView> c = ColunasDaChave(somas.bruta(i), 3);
+        QByteArrayView c[3];
+        ColunasDaChave(somas.bruta(i), c, 3);
         Grupo& g = grupos[size_t(i)];
-        const auto [it, nova] =
-            grafiaPorTexto.try_emplace(std::string_view(c[0].data(), size_t(c[0].size())), int(grafiasProduto.size()));
-        if (nova) {
-            grafiasProduto.push_back(c[0]);
-            const auto p = produtoPorChave.constFind(ChaveCodigo(c[0]));
-            if (p != produtoPorChave.cend()) {
-                produtoDaGrafia.push_back(*p);
-            } else {
-                produtoPorChave.insert(ChaveCodigo(c[0]), int(produtos.size()));
-                produtoDaGrafia.push_back(int(produtos.size()));
-                produtos.emplace_back().codigo = c[0].toByteArray();
-            }
+        g.produto = codigos.lugarDa(std::string_view(c[0].data(), size_t(c[0].size())));
+        if (size_t(g.produto) == produtos.size())
+            produtos.emplace_back().codigo = c[0].toByteArray();
+        g.grafia = -1;
+        if (c[0] != QByteArrayView(produtos[size_t(g.produto)].codigo)) {
+            g.grafia = int(outrasGrafias.size());
+            outrasGrafias.push_back(c[0]);
         }
-        g.grafia = it->second;
-        g.produto = produtoDaGrafia[size_t(g.grafia)];
         g.vendedor = vendedores.de(c[1]);
         g.cliente = clientes.de(c[2]);
     }
 
-    // The registry's texts of the products found; a product criterion keeps only
-    // those that meet it, and a product missing from the registry has no line.
+    // The registry's texts of the products found, and the names of the salespeople and
+    // customers, in parts read at once; a product criterion keeps only the products
+    // that meet it, and a product missing from the registry has no line.
     const FragmentoSql produto = filtro.produto();
     const QString sqlCadastro =
         QStringLiteral("SELECT LV.NBOOK, LV.PUBLISHER, LV.ISBN1, LV.TITLE, LV.EDITION FROM LIVROS LV WHERE LV.NBOOK IN (%1)") +
         (produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql);
-    QStringList codigos;
+    const QVariantList valoresCadastro = produto.valoresPara(sqlCadastro);
+    QStringList codigosProduto;
     for (const ProdutoDoVendedor& p : produtos)
-        codigos << QString::fromUtf8(p.codigo);
-    codigos.sort(Qt::CaseInsensitive);
-    QHash<QByteArray, QString> nomesEditora;
-    QStringList editoras;
-    LePorCodigos(conn, sqlCadastro, produto.valoresPara(sqlCadastro), codigos, [&](const db::ForwardRow& q) {
-        const auto it = produtoPorChave.constFind(ChaveCodigo(q.bytes(0)));
-        if (it == produtoPorChave.cend())
-            return;
-        ProdutoDoVendedor& p = produtos[size_t(*it)];
-        p.noCadastro = true;
-        p.editora = q.bytes(1).toByteArray();
-        p.titulo = q.bytes(3).toByteArray();
-        p.edicao = q.bytes(4).toByteArray();
-        p.linhaEditora = textoAparado(p.editora);
-        p.isbn = textoAparado(q.bytes(2));
-        p.linhaTitulo = textoAparado(p.titulo);
-        p.linhaEdicao = textoAparado(p.edicao);
-        if (!q.isNull(1) && !nomesEditora.contains(ChaveCodigo(QByteArrayView(p.editora)))) {
-            nomesEditora.insert(ChaveCodigo(QByteArrayView(p.editora)), QString());
-            editoras << QString::fromUtf8(p.editora);
-        }
+        codigosProduto << QString::fromUtf8(p.codigo);
+    codigosProduto.sort(Qt::CaseInsensitive);
+    const QStringList codigosCliente = clientes.codigos();
+    const int partesNomes = std::max(1, db::parallelReadParts());
+    std::vector<QHash<QByteArray, QString>> nomesCliente(static_cast<size_t>(partesNomes));
+    std::vector<QStringList> editorasDaParte(static_cast<size_t>(partesNomes));
+    QHash<QByteArray, QString> nomesVendedor;
+    const auto fatia = [partesNomes](const QStringList& l, int i) {
+        const qsizetype de = l.size() * i / partesNomes;
+        return l.mid(de, l.size() * (i + 1) / partesNomes - de);
+    };
+    LeEmPartes(conn, partesNomes, [&](db::Connection& c, int i) {
+        LePorCodigos(c, sqlCadastro, valoresCadastro, fatia(codigosProduto, i), [&](const db::ForwardRow& q) {
+            const int lugar = codigos.indice(QString::fromUtf8(q.bytes(0)));
+            if (lugar < 0)
+                return;
+            ProdutoDoVendedor& p = produtos[size_t(lugar)];
+            p.noCadastro = true;
+            p.editora = q.bytes(1).toByteArray();
+            p.titulo = q.bytes(3).toByteArray();
+            p.edicao = q.bytes(4).toByteArray();
+            p.linhaEditora = textoAparado(p.editora);
+            p.isbn = textoAparado(q.bytes(2));
+            p.linhaTitulo = textoAparado(p.titulo);
+            p.linhaEdicao = textoAparado(p.edicao);
+            if (!q.isNull(1))
+                editorasDaParte[size_t(i)] << QString::fromUtf8(p.editora);
+        });
+        nomesCliente[size_t(i)] =
+            nomesDe(c, QStringLiteral("CLIFORN T WHERE T.TIPO = 'C' AND"), fatia(codigosCliente, i));
+        if (i == 0)
+            nomesVendedor = nomesDe(c, QStringLiteral("VENDEDOR T WHERE"), vendedores.codigos());
     });
-    nomesEditora = nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'F' AND"), editoras);
-    vendedores.completa(nomesDe(conn, QStringLiteral("VENDEDOR T WHERE"), vendedores.codigos()));
-    clientes.completa(nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'C' AND"), clientes.codigos()));
-
+    for (size_t i = 1; i < nomesCliente.size(); ++i)
+        nomesCliente.front().insert(nomesCliente[i]);
+    clientes.completa(nomesCliente.front());
+    vendedores.completa(nomesVendedor);
+    QStringList editoras;
+    for (const QStringList& e : editorasDaParte)
+        editoras << e;
+    editoras.removeDuplicates();
+    const QHash<QByteArray, QString> nomesEditora =
+        nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'F' AND"), editoras);
     // The products in the statement's order: publisher, title and edition as stored
     // (BINARY, a null as ''), then the code without case (its column's collation).
     std::vector<int> ordem;
@@ -537,28 +558,34 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
             return a.vendedor < b.vendedor;
         return a.cliente < b.cliente;
     });
-    std::vector<QString> grafias(grafiasProduto.size());
+    std::vector<QString> grafias(outrasGrafias.size());
     for (size_t i = 0; i < grafias.size(); ++i)
-        grafias[i] = textoAparado(grafiasProduto[i]);
+        grafias[i] = textoAparado(outrasGrafias[i]);
+    for (ProdutoDoVendedor& p : produtos)
+        if (p.noCadastro)
+            p.linhaCodigo = textoAparado(p.codigo);
+    // The lines made on a few threads at once, their texts shared with the codes'.
     std::vector<LinhaVendaProdutoVendedor> r(chaves.size());
-    for (size_t i = 0; i < chaves.size(); ++i) {
-        const Grupo& g = grupos[chaves[i].grupo];
-        const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
-        const SomaItens& s = somas.soma(int(chaves[i].grupo));
-        LinhaVendaProdutoVendedor& l = r[i];
-        l.editora = p.linhaEditora;
-        l.nomeEditora = p.nomeEditora;
-        l.isbn = p.isbn;
-        l.nbook = grafias[size_t(g.grafia)];
-        l.titulo = p.linhaTitulo;
-        l.edicao = p.linhaEdicao;
-        l.vendedor = vendedores.texto(g.vendedor);
-        l.nomeVendedor = vendedores.nome(g.vendedor);
-        l.cliente = clientes.texto(g.cliente);
-        l.nomeCliente = clientes.nome(g.cliente);
-        l.qtde = int(s.qtde);
-        l.vendas = s.vendas;
-    }
+    emFaixasParalelas(chaves.size(), chaves.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+        for (size_t i = de; i < ate; ++i) {
+            const Grupo& g = grupos[chaves[i].grupo];
+            const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
+            const SomaItens& s = somas.soma(int(chaves[i].grupo));
+            LinhaVendaProdutoVendedor& l = r[i];
+            l.editora = p.linhaEditora;
+            l.nomeEditora = p.nomeEditora;
+            l.isbn = p.isbn;
+            l.nbook = g.grafia < 0 ? p.linhaCodigo : grafias[size_t(g.grafia)];
+            l.titulo = p.linhaTitulo;
+            l.edicao = p.linhaEdicao;
+            l.vendedor = vendedores.texto(g.vendedor);
+            l.nomeVendedor = vendedores.nome(g.vendedor);
+            l.cliente = clientes.texto(g.cliente);
+            l.nomeCliente = clientes.nome(g.cliente);
+            l.qtde = int(s.qtde);
+            l.vendas = s.vendas;
+        }
+    });
     return r;
 }
 
