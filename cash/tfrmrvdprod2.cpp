@@ -4,7 +4,7 @@
 #include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
 
-#include <array>
+#include <QHash>
 
 namespace nvx::cash {
 
@@ -74,6 +74,15 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
     std::vector<QVariantList> filas(linhas.size());
     emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
         QString cabecalho, descricao, grupo;
+        // The few quantities and amounts that recur formatted once.
+        QHash<int, QString> qtdes;
+        QHash<qint64, QString> valores;
+        const auto texto = [](auto& vistos, auto chave, auto formata) {
+            auto it = vistos.find(chave);
+            if (it == vistos.end())
+                it = vistos.insert(chave, formata());
+            return *it;
+        };
         for (size_t i = de; i < ate; ++i) {
             const LinhaVendaProdutoVendedor& l = linhas[i];
             if (i == de || !mesmoProduto(linhas[i - 1], l)) {
@@ -83,7 +92,9 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
             if (i == de || grupoDaLinha[i] != grupoDaLinha[i - 1])
                 grupo = QString::number(grupoDaLinha[i]);
             filas[i] = linhas_.textsInForm({l.editora, grupo, cabecalho, l.nbook, l.isbn, descricao, l.nomeVendedor,
-                                            l.cliente, l.nomeCliente, qtdeVendedor(l.qtde), valorVendedor(l.vendas)});
+                                            l.cliente, l.nomeCliente,
+                                            texto(qtdes, l.qtde, [&l] { return qtdeVendedor(l.qtde); }),
+                                            texto(valores, l.vendas.raw(), [&l] { return valorVendedor(l.vendas); })});
         }
     });
     for (QVariantList& f : filas)

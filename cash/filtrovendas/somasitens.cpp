@@ -1,6 +1,7 @@
 #include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/somasporproduto.h"
 
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/forwardreader.h"
@@ -49,6 +50,16 @@ size_t Espalha(const SomasPorChave::Curta& k)
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     return size_t(h ^ (h >> 29));
+}
+
+// The set (of `n`) of the key held in `bytes`, the same for every spelling of it.
+size_t ConjuntoDa(std::string_view bytes, size_t n)
+{
+    if (n == 1)
+        return 0;
+    SomasPorChave::Curta k;
+    const size_t h = ChaveCurta(bytes, k) ? Espalha(k) : size_t(qHash(ChaveLonga(bytes)));
+    return (h >> 40) % n;
 }
 
 } // namespace
@@ -245,7 +256,7 @@ namespace {
 
 // One part's items summed into `r`: on SQLite inside the engine's step, on
 // PostgreSQL grouped by the server.
-void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p, SomasPorChave& r)
+void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p, std::vector<SomasPorChave>& conjuntos)
 {
     const FragmentoSql w = p.faixa.vazio() ? o.ctr : p.faixa.e(o.ctr);
     const QString origem = QStringLiteral("FROM ") + p.de + QStringLiteral(" INNER JOIN ") + QLatin1String(o.itens) +
@@ -256,13 +267,15 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
     std::string composta; // a key of several columns, made again for each item
     const auto grupo = [&](QByteArrayView b, const auto& coluna) -> SomaItens* {
         if (b.isNull())
-            return o.semChave ? &r.daNula() : nullptr; // no key: no registry row would ever join it
-        if (k == 1)
-            return &r.daChave(std::string_view(b.data(), size_t(b.size())));
+            return o.semChave ? &conjuntos.front().daNula() : nullptr; // no key: no registry row would ever join it
+        if (k == 1) {
+            const std::string_view chave(b.data(), size_t(b.size()));
+            return &conjuntos[ConjuntoDa(chave, conjuntos.size())].daChave(chave);
+        }
         composta.assign(b.data(), size_t(b.size()));
         for (int c = 1; c < k; ++c)
             AcrescentaColunaDaChave(composta, coluna(c));
-        return &r.daChave(composta);
+        return &conjuntos[ConjuntoDa(composta, conjuntos.size())].daChave(composta);
     };
     if (c.backend() == db::Backend::SQLite) {
         const QString colunas = chaves + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
@@ -316,11 +329,11 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
                 x.soma.qtdeSemCusto = l.integer(k + 4);
             }
         },
-        [&r, &o](const Lida& x) {
+        [&conjuntos, &o](const Lida& x) {
             if (!x.nula)
-                r.daChave(x.chave).junta(x.soma);
+                conjuntos[ConjuntoDa(x.chave, conjuntos.size())].daChave(x.chave).junta(x.soma);
             else if (o.semChave)
-                r.daNula().junta(x.soma);
+                conjuntos.front().daNula().junta(x.soma);
         },
         1024, 8);
 }
@@ -329,15 +342,32 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
 
 SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o)
 {
-    std::vector<SomasPorChave> partes(size_t(std::max(o.partes, db::parallelReadParts())));
+    std::vector<SomasPorChave> r = SomaItensPorChaveEmConjuntos(conn, o, 1);
+    return r.empty() ? SomasPorChave() : std::move(r.front());
+}
+
+std::vector<SomasPorChave> SomaItensPorChaveEmConjuntos(db::Connection& conn, const ItensASomar& o, int conjuntos)
+{
+    conjuntos = std::max(1, conjuntos);
+    // Each part's sums in its own sets.
+    std::vector<std::vector<SomasPorChave>> partes(size_t(std::max(o.partes, db::parallelReadParts())),
+                                                   std::vector<SomasPorChave>(static_cast<size_t>(conjuntos)));
     const int n = LePedidosEmPartes(conn, o.ctr, o.partes, [&](db::Connection& c, int i, const ParteDosPedidos& p) {
         somaParte(c, o, p, partes[size_t(i)]);
     });
     if (n == 0)
         return {};
-    SomasPorChave r = std::move(partes.front());
-    for (int i = 1; i < n; ++i)
-        r.junta(partes[size_t(i)]);
+    // Each set joined from the parts in their order, the sets at once.
+    std::vector<SomasPorChave> r(static_cast<size_t>(conjuntos));
+    emFaixasParalelas(size_t(conjuntos), conjuntos, [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k) {
+            r[k] = std::move(partes.front()[k]);
+            for (int i = 1; i < n; ++i) {
+                r[k].junta(partes[size_t(i)][k]);
+                partes[size_t(i)][k] = SomasPorChave();
+            }
+        }
+    });
     return r;
 }
 

@@ -111,6 +111,11 @@ struct ItensASomar {
 
 // The items `o` describes summed per key.
 SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o);
+// The same sums split by key into `conjuntos` sets (every spelling of a key in the
+// same one, each set's keys in the order first met), each set joined from the parts
+// on a thread of its own: for a listing of nearly as many keys as items, whose parts
+// joined one after the other would cost about as much as their read.
+std::vector<SomasPorChave> SomaItensPorChaveEmConjuntos(db::Connection& conn, const ItensASomar& o, int conjuntos);
 // The same for the items of the headers `ctr` selects, per `chave`, leaving out
 // those without a key, as no registry row would join them.
 SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, const QString& chave,

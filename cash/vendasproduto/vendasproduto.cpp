@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -188,7 +189,7 @@ public:
         return ultima_;
     }
     // The codes to look the names up by.
-    QStringList codigos() const
+    QStringList paraBuscar() const
     {
         QStringList r;
         for (size_t i = 0; i < bytes_.size(); ++i)
@@ -217,6 +218,11 @@ public:
         for (size_t i = 0; i < ordem.size(); ++i)
             posicao_[size_t(ordem[i])] = quint32(i);
     }
+    int tamanho() const { return int(bytes_.size()); }
+    QByteArrayView bytes(int i) const { return bytes_[size_t(i)]; }
+    // The code (without case) of spelling `i`, numbered from 0 as they came; -1 for null.
+    int codigo(int i) const { return codigoDa_[size_t(i)]; }
+    int codigos() const { return int(primeira_.size()); }
     quint32 posicao(int i) const { return posicao_[size_t(i)]; }
     const QString& texto(int i) const { return textos_[size_t(i)]; }
     const QString& nome(int i) const { return nomes_[size_t(i)]; }
@@ -226,22 +232,36 @@ private:
     {
         if (b.isNull()) {
             if (nulo_ < 0)
-                nulo_ = novo(b);
+                nulo_ = novo(b, -1);
             return nulo_;
         }
-        const auto [it, inserido] = porTexto_.try_emplace(std::string_view(b.data(), size_t(b.size())), int(bytes_.size()));
+        // The code without case first (a table read in one go), then the spelling:
+        // nearly always the code's first one.
+        const std::string_view t(b.data(), size_t(b.size()));
+        const int codigo = codigos_.lugarDa(t);
+        if (size_t(codigo) == primeira_.size()) {
+            primeira_.push_back(novo(b, codigo));
+            return primeira_.back();
+        }
+        if (bytes_[size_t(primeira_[size_t(codigo)])] == b)
+            return primeira_[size_t(codigo)];
+        const auto [it, inserido] = porTexto_.try_emplace(t, int(bytes_.size()));
         if (inserido)
-            novo(b);
+            novo(b, codigo);
         return it->second;
     }
-    int novo(QByteArrayView b)
+    int novo(QByteArrayView b, int codigo)
     {
+        codigoDa_.push_back(codigo);
         bytes_.push_back(b);
         textos_.emplace_back();
         nomes_.emplace_back();
         return int(bytes_.size()) - 1;
     }
-    std::unordered_map<std::string_view, int> porTexto_;
+    SomasPorChave codigos_;                           // the codes without case, numbered
+    std::vector<int> primeira_;                       // each code's first spelling
+    std::vector<int> codigoDa_;                       // each spelling's code
+    std::unordered_map<std::string_view, int> porTexto_; // the spellings after a code's first
     std::vector<QByteArrayView> bytes_;
     std::vector<QString> textos_, nomes_;
     std::vector<quint32> posicao_;
@@ -254,7 +274,7 @@ private:
 struct ProdutoDoVendedor {
     QByteArray codigo, editora, titulo, edicao; // as stored; a null publisher is ''
     bool noCadastro = false;
-    QString linhaCodigo, linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
+    QString linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
     quint32 posicao = 0;
 };
 
@@ -432,34 +452,61 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     o.ctr = filtro.ctr();
     o.maisChaves = {QStringLiteral("CTR.VENDEDOR"), QStringLiteral("CTR.CLIFORN")};
     o.partes = partes;
-    const SomasPorChave somas = SomaItensPorChave(conn, o);
+    const std::vector<SomasPorChave> conjuntos = SomaItensPorChaveEmConjuntos(conn, o, partesParalelas());
 
-    // Each group's product, salesperson and customer, every spelling met once; the
-    // products by their codes without case, as the registry joins them. The groups of
-    // one order come together: the salesperson and the customer are mostly the last ones.
+    // Each group's product, salesperson and customer: every spelling met once, the
+    // codes numbered without case (as the registries join them), on a thread per set;
+    // then the sets' spellings numbered once for all.
     struct Grupo {
-        int produto, grafia, vendedor, cliente; // grafia: -1 for the product's own spelling
+        const SomaItens* soma;
+        int produto, vendedor, cliente; // spellings
     };
-    std::vector<Grupo> grupos(size_t(somas.tamanho()));
-    SomasPorChave codigos; // the products' codes, numbered as they come
-    std::vector<ProdutoDoVendedor> produtos;
-    std::vector<QByteArrayView> outrasGrafias; // a product's code in another case
-    GrafiasDeCodigo vendedores, clientes;
-    for (int i = 0; i < somas.tamanho(); ++i) {
-        QByteArrayView c[3];
-        ColunasDaChave(somas.bruta(i), c, 3);
-        Grupo& g = grupos[size_t(i)];
-        g.produto = codigos.lugarDa(std::string_view(c[0].data(), size_t(c[0].size())));
-        if (size_t(g.produto) == produtos.size())
-            produtos.emplace_back().codigo = c[0].toByteArray();
-        g.grafia = -1;
-        if (c[0] != QByteArrayView(produtos[size_t(g.produto)].codigo)) {
-            g.grafia = int(outrasGrafias.size());
-            outrasGrafias.push_back(c[0]);
+    struct DoConjunto {
+        std::vector<Grupo> grupos;
+        GrafiasDeCodigo produtos, vendedores, clientes;
+    };
+    std::vector<DoConjunto> locais(conjuntos.size());
+    emFaixasParalelas(conjuntos.size(), int(conjuntos.size()), [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k) {
+            const SomasPorChave& somas = conjuntos[k];
+            DoConjunto& d = locais[k];
+            d.grupos.resize(size_t(somas.tamanho()));
+            for (int i = 0; i < somas.tamanho(); ++i) {
+                QByteArrayView c[3];
+                ColunasDaChave(somas.bruta(i), c, 3);
+                d.grupos[size_t(i)] = {&somas.soma(i), d.produtos.de(c[0]), d.vendedores.de(c[1]), d.clientes.de(c[2])};
+            }
         }
-        g.vendedor = vendedores.de(c[1]);
-        g.cliente = clientes.de(c[2]);
+    });
+    GrafiasDeCodigo grafiasProduto, vendedores, clientes;
+    std::vector<std::array<std::vector<int>, 3>> globais(locais.size());
+    for (size_t k = 0; k < locais.size(); ++k) {
+        const auto global = [](GrafiasDeCodigo& todas, const GrafiasDeCodigo& local, std::vector<int>& r) {
+            r.resize(size_t(local.tamanho()));
+            for (int j = 0; j < local.tamanho(); ++j)
+                r[size_t(j)] = todas.de(local.bytes(j));
+        };
+        global(grafiasProduto, locais[k].produtos, globais[k][0]);
+        global(vendedores, locais[k].vendedores, globais[k][1]);
+        global(clientes, locais[k].clientes, globais[k][2]);
     }
+    std::vector<size_t> inicio(locais.size() + 1, 0);
+    for (size_t k = 0; k < locais.size(); ++k)
+        inicio[k + 1] = inicio[k] + locais[k].grupos.size();
+    std::vector<Grupo> grupos(inicio.back());
+    emFaixasParalelas(locais.size(), int(locais.size()), [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k)
+            for (size_t i = 0; i < locais[k].grupos.size(); ++i) {
+                const Grupo& g = locais[k].grupos[i];
+                grupos[inicio[k] + i] = {g.soma, globais[k][0][size_t(g.produto)], globais[k][1][size_t(g.vendedor)],
+                                         globais[k][2][size_t(g.cliente)]};
+            }
+    });
+    // The products by their codes without case, each with its first spelling.
+    std::vector<ProdutoDoVendedor> produtos(size_t(grafiasProduto.codigos()));
+    for (int j = grafiasProduto.tamanho() - 1; j >= 0; --j)
+        if (grafiasProduto.codigo(j) >= 0)
+            produtos[size_t(grafiasProduto.codigo(j))].codigo = grafiasProduto.bytes(j).toByteArray();
 
     // The registry's texts of the products found, and the names of the salespeople and
     // customers, in parts read at once; a product criterion keeps only the products
@@ -470,10 +517,14 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
         (produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql);
     const QVariantList valoresCadastro = produto.valoresPara(sqlCadastro);
     QStringList codigosProduto;
-    for (const ProdutoDoVendedor& p : produtos)
-        codigosProduto << QString::fromUtf8(p.codigo);
+    QHash<QByteArray, int> porChave;
+    porChave.reserve(qsizetype(produtos.size()));
+    for (size_t i = 0; i < produtos.size(); ++i) {
+        codigosProduto << QString::fromUtf8(produtos[i].codigo);
+        porChave.insert(ChaveCodigo(QByteArrayView(produtos[i].codigo)), int(i));
+    }
     codigosProduto.sort(Qt::CaseInsensitive);
-    const QStringList codigosCliente = clientes.codigos();
+    const QStringList codigosCliente = clientes.paraBuscar();
     const int partesNomes = std::max(1, db::parallelReadParts());
     std::vector<QHash<QByteArray, QString>> nomesCliente(static_cast<size_t>(partesNomes));
     std::vector<QStringList> editorasDaParte(static_cast<size_t>(partesNomes));
@@ -484,7 +535,7 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     };
     LeEmPartes(conn, partesNomes, [&](db::Connection& c, int i) {
         LePorCodigos(c, sqlCadastro, valoresCadastro, fatia(codigosProduto, i), [&](const db::ForwardRow& q) {
-            const int lugar = codigos.indice(QString::fromUtf8(q.bytes(0)));
+            const int lugar = porChave.value(ChaveCodigo(q.bytes(0)), -1);
             if (lugar < 0)
                 return;
             ProdutoDoVendedor& p = produtos[size_t(lugar)];
@@ -502,7 +553,7 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
         nomesCliente[size_t(i)] =
             nomesDe(c, QStringLiteral("CLIFORN T WHERE T.TIPO = 'C' AND"), fatia(codigosCliente, i));
         if (i == 0)
-            nomesVendedor = nomesDe(c, QStringLiteral("VENDEDOR T WHERE"), vendedores.codigos());
+            nomesVendedor = nomesDe(c, QStringLiteral("VENDEDOR T WHERE"), vendedores.paraBuscar());
     });
     for (size_t i = 1; i < nomesCliente.size(); ++i)
         nomesCliente.front().insert(nomesCliente[i]);
@@ -547,7 +598,7 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     chaves.reserve(grupos.size());
     for (size_t i = 0; i < grupos.size(); ++i) {
         const Grupo& g = grupos[i];
-        const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
+        const ProdutoDoVendedor& p = produtos[size_t(grafiasProduto.codigo(g.produto))];
         if (p.noCadastro)
             chaves.push_back({p.posicao, vendedores.posicao(g.vendedor), clientes.posicao(g.cliente), quint32(i)});
     }
@@ -558,28 +609,30 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
             return a.vendedor < b.vendedor;
         return a.cliente < b.cliente;
     });
-    std::vector<QString> grafias(outrasGrafias.size());
-    for (size_t i = 0; i < grafias.size(); ++i)
-        grafias[i] = textoAparado(outrasGrafias[i]);
-    for (ProdutoDoVendedor& p : produtos)
-        if (p.noCadastro)
-            p.linhaCodigo = textoAparado(p.codigo);
+    grafiasProduto.completa({});
     // The lines made on a few threads at once, their texts shared with the codes'.
     std::vector<LinhaVendaProdutoVendedor> r(chaves.size());
     emFaixasParalelas(chaves.size(), chaves.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+        // The salespeople's texts copied for this slice alone: nearly every line shares
+        // one of them, whose count every thread would otherwise move at once.
+        std::vector<QString> codigoVendedor(size_t(vendedores.tamanho())), nomeVendedor(codigoVendedor.size());
+        for (int j = 0; j < vendedores.tamanho(); ++j) {
+            codigoVendedor[size_t(j)] = QString(vendedores.texto(j).constData(), vendedores.texto(j).size());
+            nomeVendedor[size_t(j)] = QString(vendedores.nome(j).constData(), vendedores.nome(j).size());
+        }
         for (size_t i = de; i < ate; ++i) {
             const Grupo& g = grupos[chaves[i].grupo];
-            const ProdutoDoVendedor& p = produtos[size_t(g.produto)];
-            const SomaItens& s = somas.soma(int(chaves[i].grupo));
+            const ProdutoDoVendedor& p = produtos[size_t(grafiasProduto.codigo(g.produto))];
+            const SomaItens& s = *g.soma;
             LinhaVendaProdutoVendedor& l = r[i];
             l.editora = p.linhaEditora;
             l.nomeEditora = p.nomeEditora;
             l.isbn = p.isbn;
-            l.nbook = g.grafia < 0 ? p.linhaCodigo : grafias[size_t(g.grafia)];
+            l.nbook = grafiasProduto.texto(g.produto);
             l.titulo = p.linhaTitulo;
             l.edicao = p.linhaEdicao;
-            l.vendedor = vendedores.texto(g.vendedor);
-            l.nomeVendedor = vendedores.nome(g.vendedor);
+            l.vendedor = codigoVendedor[size_t(g.vendedor)];
+            l.nomeVendedor = nomeVendedor[size_t(g.vendedor)];
             l.cliente = clientes.texto(g.cliente);
             l.nomeCliente = clientes.nome(g.cliente);
             l.qtde = int(s.qtde);
