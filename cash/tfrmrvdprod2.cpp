@@ -1,7 +1,10 @@
 #include "cash/tfrmrvdprod2.h"
 #include "cash/relatoriolista.h"
 #include "core/bib/bib_formato.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
+
+#include <QHash>
 
 namespace nvx::cash {
 
@@ -19,9 +22,15 @@ QString qtdeVendedor(int q)
     return Bib::FormataNumero("###,##0", q);
 }
 
-QString chaveProdutoVendedor(const LinhaVendaProdutoVendedor& l)
+QString cabecalhoEditora(const LinhaVendaProdutoVendedor& l)
 {
-    return l.editora + QLatin1Char('|') + l.nbook + QLatin1Char('|') + l.vendedor;
+    return QStringLiteral("Editora: ") + l.editora + QStringLiteral(" - ") + l.nomeEditora;
+}
+
+// Two lines of one product of one publisher, as printed.
+bool mesmoProduto(const LinhaVendaProdutoVendedor& a, const LinhaVendaProdutoVendedor& b)
+{
+    return a.nbook == b.nbook && a.editora == b.editora;
 }
 
 } // namespace
@@ -36,18 +45,60 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
                           "LblNomeCli", "QTDE", "VENDAS"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
-    for (const LinhaVendaProdutoVendedor& l : linhas) {
-        const QString descricao = l.edicao.isEmpty() ? l.titulo : l.titulo + QLatin1Char(' ') + l.edicao;
-        const QString cabecalho = QStringLiteral("Editora: ") + l.editora + QStringLiteral(" - ") + l.nomeEditora;
-        linhas_.appendRecord({l.editora, chaveProdutoVendedor(l), cabecalho, l.nbook, l.isbn, descricao, l.nomeVendedor,
-                              l.cliente, l.nomeCliente, qtdeVendedor(l.qtde), valorVendedor(l.vendas)});
-        porEditora_[l.editora].nome = cabecalho;
-        porVendedor_[chaveProdutoVendedor(l)].nome = l.nomeVendedor;
-        for (Soma* s : {&porEditora_[l.editora], &porVendedor_[chaveProdutoVendedor(l)], &geral_}) {
+    // The lines come sorted by publisher, product and salesperson: each run of lines
+    // of one product with one salesperson is a group, named in the report by its
+    // number and summed here once.
+    std::vector<int> grupoDaLinha(linhas.size());
+    Soma* doVendedor = nullptr;
+    Soma* daEditora = nullptr;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const LinhaVendaProdutoVendedor& l = linhas[i];
+        const bool mesmaEditora = i > 0 && linhas[i - 1].editora == l.editora;
+        if (!mesmaEditora) {
+            daEditora = &porEditora_[l.editora];
+            daEditora->nome = cabecalhoEditora(l);
+        }
+        if (!mesmaEditora || !mesmoProduto(linhas[i - 1], l) || linhas[i - 1].vendedor != l.vendedor) {
+            doVendedor = &porVendedor_.emplace_back();
+            doVendedor->nome = l.nomeVendedor;
+        }
+        grupoDaLinha[i] = int(porVendedor_.size()) - 1;
+        for (Soma* s : {daEditora, doVendedor, &geral_}) {
             s->qtde += l.qtde;
             s->vendas += l.vendas;
         }
     }
+    // Each line's row of texts, made on a few threads at once for a year's 850,000
+    // lines (the texts of a product and of a group once for the lines that share
+    // them), then put in the buffer in order.
+    std::vector<QVariantList> filas(linhas.size());
+    emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+        QString cabecalho, descricao, grupo;
+        // The few quantities and amounts that recur formatted once.
+        QHash<int, QString> qtdes;
+        QHash<qint64, QString> valores;
+        const auto texto = [](auto& vistos, auto chave, auto formata) {
+            auto it = vistos.find(chave);
+            if (it == vistos.end())
+                it = vistos.insert(chave, formata());
+            return *it;
+        };
+        for (size_t i = de; i < ate; ++i) {
+            const LinhaVendaProdutoVendedor& l = linhas[i];
+            if (i == de || !mesmoProduto(linhas[i - 1], l)) {
+                cabecalho = cabecalhoEditora(l);
+                descricao = l.edicao.isEmpty() ? l.titulo : l.titulo + QLatin1Char(' ') + l.edicao;
+            }
+            if (i == de || grupoDaLinha[i] != grupoDaLinha[i - 1])
+                grupo = QString::number(grupoDaLinha[i]);
+            filas[i] = linhas_.textsInForm({l.editora, grupo, cabecalho, l.nbook, l.isbn, descricao, l.nomeVendedor,
+                                            l.cliente, l.nomeCliente,
+                                            texto(qtdes, l.qtde, [&l] { return qtdeVendedor(l.qtde); }),
+                                            texto(valores, l.vendas.raw(), [&l] { return valorVendedor(l.vendas); })});
+        }
+    });
+    for (QVariantList& f : filas)
+        linhas_.appendInForm(std::move(f));
     linhas_.first();
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &Cliente);
@@ -93,7 +144,10 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
     texto(*g.header, QStringLiteral("ISBN1"), {62, 1, 158, 18}, TextoDoCampo(ds, "ISBN1"), true);
     texto(*g.header, QStringLiteral("Descricao"), {222, 1, 620, 18}, TextoDoCampo(ds, "Descricao"), true);
     texto(*g.footer, QStringLiteral("LblTotVend"), {222, 2, 130, 18}, fixo(QStringLiteral("Total do vendedor")), true);
-    const auto vendedor = [this](const ReportContext& c) { return porVendedor_[c.groupKeys.value(c.groupKeys.size() - 1).toString()]; };
+    const auto vendedor = [this](const ReportContext& c) {
+        const size_t i = size_t(c.groupKeys.value(c.groupKeys.size() - 1).toString().toLongLong());
+        return i < porVendedor_.size() ? porVendedor_[i] : Soma();
+    };
     texto(*g.footer, QStringLiteral("LblNomeVendedor2"), {354, 2, 300, 18},
           [vendedor](const ReportContext& c) { return QVariant(vendedor(c).nome); }, true);
     totais(*g.footer, QStringLiteral("Vendedor"), 2, vendedor);

@@ -26,7 +26,8 @@ private:
         Currency vendas;
     };
     db::MemDataSet linhas_;
-    std::map<QString, Soma> porEditora_, porVendedor_;
+    std::map<QString, Soma> porEditora_;
+    std::vector<Soma> porVendedor_; // by the group's number
     Soma geral_;
 };
 

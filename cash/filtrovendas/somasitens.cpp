@@ -1,6 +1,7 @@
 #include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/somasporproduto.h"
 
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/forwardreader.h"
@@ -49,6 +50,16 @@ size_t Espalha(const SomasPorChave::Curta& k)
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     return size_t(h ^ (h >> 29));
+}
+
+// The set (of `n`) of the key held in `bytes`, the same for every spelling of it.
+size_t ConjuntoDa(std::string_view bytes, size_t n)
+{
+    if (n == 1)
+        return 0;
+    SomasPorChave::Curta k;
+    const size_t h = ChaveCurta(bytes, k) ? Espalha(k) : size_t(qHash(ChaveLonga(bytes)));
+    return (h >> 40) % n;
 }
 
 } // namespace
@@ -132,6 +143,12 @@ SomaItens& SomasPorChave::daChave(std::string_view bytes)
     return somas_[size_t(ultimoIndice_)];
 }
 
+int SomasPorChave::lugarDa(std::string_view bytes)
+{
+    daChave(bytes);
+    return ultimoIndice_;
+}
+
 SomaItens& SomasPorChave::daNula()
 {
     if (nula_ < 0) {
@@ -154,6 +171,36 @@ void SomasPorChave::junta(const SomasPorChave& outra)
 {
     for (int i = 0; i < outra.tamanho(); ++i)
         (outra.nula(i) ? daNula() : daChave(outra.brutas_[size_t(i)])).junta(outra.somas_[size_t(i)]);
+}
+
+void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna)
+{
+    if (coluna.isNull()) {
+        chave.push_back('\1');
+        return;
+    }
+    chave.push_back('\0');
+    chave.append(coluna.data(), size_t(coluna.size()));
+}
+
+void ColunasDaChave(std::string_view chave, QByteArrayView* colunas, int n)
+{
+    size_t i = 0;
+    for (int c = 0; c < n; ++c) {
+        if (c > 0) {
+            if (i >= chave.size() || chave[i] == '\1') {
+                colunas[c] = QByteArrayView(); // null
+                ++i;
+                continue;
+            }
+            ++i; // the 0 byte before a text
+        }
+        size_t f = i;
+        while (f < chave.size() && chave[f] != '\0' && chave[f] != '\1')
+            ++f;
+        colunas[c] = QByteArrayView(chave.data() + i, qsizetype(f - i)); // never a null view, even when empty
+        i = f;
+    }
 }
 
 int LePedidosEmPartes(db::Connection& conn, const FragmentoSql& ctr, int partes,
@@ -209,26 +256,42 @@ namespace {
 
 // One part's items summed into `r`: on SQLite inside the engine's step, on
 // PostgreSQL grouped by the server.
-void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p, SomasPorChave& r)
+void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p, std::vector<SomasPorChave>& conjuntos)
 {
     const FragmentoSql w = p.faixa.vazio() ? o.ctr : p.faixa.e(o.ctr);
     const QString origem = QStringLiteral("FROM ") + p.de + QStringLiteral(" INNER JOIN ") + QLatin1String(o.itens) +
                            QStringLiteral(" MOV ON CTR.NPED = MOV.NPED WHERE ") + w.sql;
+    // The key's columns come first, then the amounts.
+    const int k = 1 + int(o.maisChaves.size());
+    const QString chaves = o.maisChaves.isEmpty() ? o.chave : o.chave + QStringLiteral(", ") + o.maisChaves.join(QStringLiteral(", "));
+    std::string composta; // a key of several columns, made again for each item
+    const auto grupo = [&](QByteArrayView b, const auto& coluna) -> SomaItens* {
+        if (b.isNull())
+            return o.semChave ? &conjuntos.front().daNula() : nullptr; // no key: no registry row would ever join it
+        if (k == 1) {
+            const std::string_view chave(b.data(), size_t(b.size()));
+            return &conjuntos[ConjuntoDa(chave, conjuntos.size())].daChave(chave);
+        }
+        composta.assign(b.data(), size_t(b.size()));
+        for (int c = 1; c < k; ++c)
+            AcrescentaColunaDaChave(composta, coluna(c));
+        return &conjuntos[ConjuntoDa(composta, conjuntos.size())].daChave(composta);
+    };
     if (c.backend() == db::Backend::SQLite) {
-        const QString colunas = o.chave + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
+        const QString colunas = chaves + QStringLiteral(", MOV.QTDE, MOV.PRLISTA, MOV.PRUNIT") +
                                 (o.custo ? QStringLiteral(", MOV.PRCUSTO") : QString());
         db::readInsideEngine(c, colunas, origem, w.valoresPara(origem), [&](const db::EngineValues& v) {
-            const QByteArrayView b = v.bytes(0);
-            if (b.isNull() && !o.semChave)
-                return; // no key: no registry row would ever join it
-            SomaItens& s = b.isNull() ? r.daNula() : r.daChave(std::string_view(b.data(), size_t(b.size())));
+            SomaItens* g = grupo(v.bytes(0), [&v](int c) { return v.bytes(c); });
+            if (!g)
+                return;
+            SomaItens& s = *g;
             // A null quantity or price reads 0 and adds nothing, as in the engine's SUM.
-            const qint64 qtde = v.integer(1);
+            const qint64 qtde = v.integer(k);
             s.qtde += qtde;
-            s.lista += Currency::fromDouble(v.number(2)) * qtde;
-            s.vendas += Currency::fromDouble(v.number(3)) * qtde;
+            s.lista += Currency::fromDouble(v.number(k + 1)) * qtde;
+            s.vendas += Currency::fromDouble(v.number(k + 2)) * qtde;
             if (o.custo) {
-                if (const Currency custo = Currency::fromDouble(v.number(4)); custo.raw() > 0)
+                if (const Currency custo = Currency::fromDouble(v.number(k + 3)); custo.raw() > 0)
                     s.custo += custo * qtde;
                 else
                     s.qtdeSemCusto += qtde;
@@ -237,37 +300,40 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
         return;
     }
     const QString sql =
-        QStringLiteral("SELECT ") + o.chave +
+        QStringLiteral("SELECT ") + chaves +
         QStringLiteral(", SUM(MOV.QTDE), SUM(MOV.PRLISTA*MOV.QTDE), SUM(MOV.PRUNIT*MOV.QTDE)") +
         (o.custo ? QStringLiteral(", SUM(CASE WHEN MOV.PRCUSTO > 0 THEN MOV.PRCUSTO*MOV.QTDE ELSE 0 END),"
                                   " SUM(CASE WHEN MOV.PRCUSTO > 0 THEN 0 ELSE MOV.QTDE END)")
                  : QString()) +
-        QLatin1Char(' ') + origem + QStringLiteral(" GROUP BY ") + o.chave;
+        QLatin1Char(' ') + origem + QStringLiteral(" GROUP BY ") + chaves;
     // The server's rows are taken on a thread of their own while they are summed here.
     struct Lida {
         bool nula = false;
         std::string chave;
         SomaItens soma;
     };
+    const auto texto = [](const db::ForwardRow& l, int c) { return l.isNull(c) ? QByteArrayView() : l.bytes(c); };
     db::readForwardAhead<Lida>(
         c, sql, w.valoresPara(sql),
-        [&o](const db::ForwardRow& l, Lida& x) {
+        [&o, k, &texto](const db::ForwardRow& l, Lida& x) {
             x.nula = l.isNull(0);
             const QByteArrayView b = l.bytes(0);
             x.chave.assign(b.data(), size_t(b.size()));
-            x.soma.qtde = l.integer(1);
-            x.soma.lista = Currency::fromDouble(l.number(2));
-            x.soma.vendas = Currency::fromDouble(l.number(3));
+            for (int c = 1; c < k; ++c)
+                AcrescentaColunaDaChave(x.chave, texto(l, c));
+            x.soma.qtde = l.integer(k);
+            x.soma.lista = Currency::fromDouble(l.number(k + 1));
+            x.soma.vendas = Currency::fromDouble(l.number(k + 2));
             if (o.custo) {
-                x.soma.custo = Currency::fromDouble(l.number(4));
-                x.soma.qtdeSemCusto = l.integer(5);
+                x.soma.custo = Currency::fromDouble(l.number(k + 3));
+                x.soma.qtdeSemCusto = l.integer(k + 4);
             }
         },
-        [&r, &o](const Lida& x) {
+        [&conjuntos, &o](const Lida& x) {
             if (!x.nula)
-                r.daChave(x.chave).junta(x.soma);
+                conjuntos[ConjuntoDa(x.chave, conjuntos.size())].daChave(x.chave).junta(x.soma);
             else if (o.semChave)
-                r.daNula().junta(x.soma);
+                conjuntos.front().daNula().junta(x.soma);
         },
         1024, 8);
 }
@@ -276,15 +342,32 @@ void somaParte(db::Connection& c, const ItensASomar& o, const ParteDosPedidos& p
 
 SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o)
 {
-    std::vector<SomasPorChave> partes(size_t(std::max(o.partes, db::parallelReadParts())));
+    std::vector<SomasPorChave> r = SomaItensPorChaveEmConjuntos(conn, o, 1);
+    return r.empty() ? SomasPorChave() : std::move(r.front());
+}
+
+std::vector<SomasPorChave> SomaItensPorChaveEmConjuntos(db::Connection& conn, const ItensASomar& o, int conjuntos)
+{
+    conjuntos = std::max(1, conjuntos);
+    // Each part's sums in its own sets.
+    std::vector<std::vector<SomasPorChave>> partes(size_t(std::max(o.partes, db::parallelReadParts())),
+                                                   std::vector<SomasPorChave>(static_cast<size_t>(conjuntos)));
     const int n = LePedidosEmPartes(conn, o.ctr, o.partes, [&](db::Connection& c, int i, const ParteDosPedidos& p) {
         somaParte(c, o, p, partes[size_t(i)]);
     });
     if (n == 0)
         return {};
-    SomasPorChave r = std::move(partes.front());
-    for (int i = 1; i < n; ++i)
-        r.junta(partes[size_t(i)]);
+    // Each set joined from the parts in their order, the sets at once.
+    std::vector<SomasPorChave> r(static_cast<size_t>(conjuntos));
+    emFaixasParalelas(size_t(conjuntos), conjuntos, [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k) {
+            r[k] = std::move(partes.front()[k]);
+            for (int i = 1; i < n; ++i) {
+                r[k].junta(partes[size_t(i)][k]);
+                partes[size_t(i)][k] = SomasPorChave();
+            }
+        }
+    });
     return r;
 }
 

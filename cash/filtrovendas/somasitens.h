@@ -46,6 +46,9 @@ public:
     int tamanho() const { return int(somas_.size()); }
     // The keys as read; the group without key is a null text.
     const QStringList& chaves() const;
+    // The bytes of key `i` as first read (of a key of several columns, as ChaveDeColunas
+    // holds them); empty for the group without key.
+    std::string_view bruta(int i) const { return brutas_[size_t(i)]; }
     const SomaItens& soma(int i) const { return somas_[size_t(i)]; }
     bool nula(int i) const { return i == nula_; }
     // The place of `chave` (compared without case, as the codes are), or -1; a null
@@ -53,6 +56,9 @@ public:
     int indice(const QString& chave) const;
     // The sums of the key held in `bytes` (UTF-8), a new key added empty.
     SomaItens& daChave(std::string_view bytes);
+    // The place of the key held in `bytes`, added with empty sums when new: so a
+    // table of codes numbers them as they come.
+    int lugarDa(std::string_view bytes);
     // The sums of the items without key.
     SomaItens& daNula();
     // Adds to the sums of the key held in `bytes`.
@@ -93,6 +99,10 @@ private:
 struct ItensASomar {
     FragmentoSql ctr;                 // the headers' condition, on CTR
     QString chave = QStringLiteral("MOV.NBOOK"); // a column of CTR or MOV
+    // Further columns of CTR or MOV making one key with `chave` (ChaveDeColunas): the
+    // items are then summed per each set of their values, an item whose `chave` is null
+    // left out (or, with `semChave`, in the group without key).
+    QStringList maisChaves;
     const char* itens = "MOVCLI";     // or MOVFOR for purchases
     bool custo = false;               // the items' cost summed too (SomaItens::custo)
     bool semChave = false;            // the items without a key kept as a group (else left out)
@@ -101,10 +111,22 @@ struct ItensASomar {
 
 // The items `o` describes summed per key.
 SomasPorChave SomaItensPorChave(db::Connection& conn, const ItensASomar& o);
+// The same sums split by key into `conjuntos` sets (every spelling of a key in the
+// same one, each set's keys in the order first met), each set joined from the parts
+// on a thread of its own: for a listing of nearly as many keys as items, whose parts
+// joined one after the other would cost about as much as their read.
+std::vector<SomasPorChave> SomaItensPorChaveEmConjuntos(db::Connection& conn, const ItensASomar& o, int conjuntos);
 // The same for the items of the headers `ctr` selects, per `chave`, leaving out
 // those without a key, as no registry row would join them.
 SomasPorChave SomaItensPorChave(db::Connection& conn, const FragmentoSql& ctr, const QString& chave,
                                 const char* itens = "MOVCLI");
+
+// A key of several columns as SomasPorChave holds it: the first column's text, then
+// for each further one a 0 byte and its text, or a 1 byte alone when it is null; the
+// codes of each column are compared without case, as the engine groups them.
+void AcrescentaColunaDaChave(std::string& chave, QByteArrayView coluna);
+// The `n` columns of such a key put in `colunas`, a null one as a null view.
+void ColunasDaChave(std::string_view chave, QByteArrayView* colunas, int n);
 
 // One part of a read of the headers by ranges of order number: `de` is the FROM
 // item for CTR, `faixa` the part's range to be joined by AND to the headers' own

@@ -3,12 +3,20 @@
 #include "cash/filtrovendas/leituravendas.h"
 #include "cash/filtrovendas/somas.h"
 #include "cash/filtrovendas/somasporproduto.h"
+#include "cash/filtrovendas/somasitens.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/parallelread.h"
+#include "platform/db/sqlitefunctions.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace nvx::cash {
 
@@ -151,6 +159,134 @@ std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const Fil
     return r;
 }
 
+// The order of the engine's BINARY collation: the UTF-8 bytes compared one by one,
+// a text before every longer one it begins.
+int comparaBinario(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0)
+        if (const int c = std::memcmp(a.data(), b.data(), size_t(n)))
+            return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QString textoAparado(QByteArrayView b)
+{
+    return QString::fromUtf8(b).trimmed();
+}
+
+// The spellings met in one code column of the lines (salesperson, customer), each
+// once: its printed text, its name, and its place in the statement's order of
+// COALESCE(code, '') (BINARY; a null just before an empty code, which it ties with).
+class GrafiasDeCodigo {
+public:
+    // The spelling of `b` (a null view: the null code), added when new. The bytes must
+    // outlive this object.
+    int de(QByteArrayView b)
+    {
+        if (ultima_ < 0 || b.isNull() != bytes_[size_t(ultima_)].isNull() || b != bytes_[size_t(ultima_)])
+            ultima_ = busca(b);
+        return ultima_;
+    }
+    // The codes to look the names up by.
+    QStringList paraBuscar() const
+    {
+        QStringList r;
+        for (size_t i = 0; i < bytes_.size(); ++i)
+            if (int(i) != nulo_)
+                r << QString::fromUtf8(bytes_[i]);
+        r.sort(Qt::CaseInsensitive);
+        return r;
+    }
+    // Each spelling's name from `nomes` (by ChaveCodigo), and the order of every one.
+    void completa(const QHash<QByteArray, QString>& nomes)
+    {
+        std::vector<int> ordem(bytes_.size());
+        for (size_t i = 0; i < ordem.size(); ++i) {
+            ordem[i] = int(i);
+            if (int(i) != nulo_) {
+                textos_[i] = textoAparado(bytes_[i]);
+                nomes_[i] = nomes.value(ChaveCodigo(bytes_[i]));
+            }
+        }
+        std::sort(ordem.begin(), ordem.end(), [this](int a, int b) {
+            if (const int c = comparaBinario(bytes_[size_t(a)], bytes_[size_t(b)]))
+                return c < 0;
+            return a == nulo_ && b != nulo_;
+        });
+        posicao_.assign(ordem.size(), 0);
+        for (size_t i = 0; i < ordem.size(); ++i)
+            posicao_[size_t(ordem[i])] = quint32(i);
+    }
+    int tamanho() const { return int(bytes_.size()); }
+    QByteArrayView bytes(int i) const { return bytes_[size_t(i)]; }
+    // The code (without case) of spelling `i`, numbered from 0 as they came; -1 for null.
+    int codigo(int i) const { return codigoDa_[size_t(i)]; }
+    int codigos() const { return int(primeira_.size()); }
+    quint32 posicao(int i) const { return posicao_[size_t(i)]; }
+    const QString& texto(int i) const { return textos_[size_t(i)]; }
+    const QString& nome(int i) const { return nomes_[size_t(i)]; }
+
+private:
+    int busca(QByteArrayView b)
+    {
+        if (b.isNull()) {
+            if (nulo_ < 0)
+                nulo_ = novo(b, -1);
+            return nulo_;
+        }
+        // The code without case first (a table read in one go), then the spelling:
+        // nearly always the code's first one.
+        const std::string_view t(b.data(), size_t(b.size()));
+        const int codigo = codigos_.lugarDa(t);
+        if (size_t(codigo) == primeira_.size()) {
+            primeira_.push_back(novo(b, codigo));
+            return primeira_.back();
+        }
+        if (bytes_[size_t(primeira_[size_t(codigo)])] == b)
+            return primeira_[size_t(codigo)];
+        const auto [it, inserido] = porTexto_.try_emplace(t, int(bytes_.size()));
+        if (inserido)
+            novo(b, codigo);
+        return it->second;
+    }
+    int novo(QByteArrayView b, int codigo)
+    {
+        codigoDa_.push_back(codigo);
+        bytes_.push_back(b);
+        textos_.emplace_back();
+        nomes_.emplace_back();
+        return int(bytes_.size()) - 1;
+    }
+    SomasPorChave codigos_;                           // the codes without case, numbered
+    std::vector<int> primeira_;                       // each code's first spelling
+    std::vector<int> codigoDa_;                       // each spelling's code
+    std::unordered_map<std::string_view, int> porTexto_; // the spellings after a code's first
+    std::vector<QByteArrayView> bytes_;
+    std::vector<QString> textos_, nomes_;
+    std::vector<quint32> posicao_;
+    int nulo_ = -1;
+    int ultima_ = -1;
+};
+
+// A product of the lines by salesperson, with the registry's texts it is ordered by
+// as stored and those it prints trimmed.
+struct ProdutoDoVendedor {
+    QByteArray codigo, editora, titulo, edicao; // as stored; a null publisher is ''
+    bool noCadastro = false;
+    QString linhaEditora, nomeEditora, isbn, linhaTitulo, linhaEdicao;
+    quint32 posicao = 0;
+};
+
+// The names of `codigos` in `tabela` (CODIGO, NOME and a condition), by ChaveCodigo.
+QHash<QByteArray, QString> nomesDe(db::Connection& conn, const QString& tabela, const QStringList& codigos)
+{
+    QHash<QByteArray, QString> r;
+    LePorCodigos(conn, QStringLiteral("SELECT T.CODIGO, T.NOME FROM ") + tabela + QStringLiteral(" T.CODIGO IN (%1)"), {},
+                 codigos, [&](const db::ForwardRow& q) { r.insert(ChaveCodigo(q.bytes(0)), textoAparado(q.bytes(1))); });
+    return r;
+}
+
 } // namespace
 
 Currency VendasProduto::somaVendas() const
@@ -282,14 +418,11 @@ QString SqlVendasProdutoVendedor(const FiltroVendas& filtro)
                           " P.NBOOK, COALESCE(P.VENDEDOR, ''), COALESCE(P.CLIFORN, '')");
 }
 
-std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
-                                                                      const CriteriosVendas& criterios)
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorDoComando(db::Connection& conn, const FiltroVendas& filtro)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, criterios);
     const FragmentoSql w = filtro.completo();
     const QString sql = SqlVendasProdutoVendedor(filtro);
     std::vector<LinhaVendaProdutoVendedor> r;
-    LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
     while (q.next()) {
         LinhaVendaProdutoVendedor l;
@@ -309,6 +442,212 @@ std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connect
     }
     q.finish();
     return r;
+}
+
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& conn, const FiltroVendas& filtro,
+                                                                int partes)
+{
+    // The items summed per product, salesperson and customer, in parts at once.
+    ItensASomar o;
+    o.ctr = filtro.ctr();
+    o.maisChaves = {QStringLiteral("CTR.VENDEDOR"), QStringLiteral("CTR.CLIFORN")};
+    o.partes = partes;
+    const std::vector<SomasPorChave> conjuntos = SomaItensPorChaveEmConjuntos(conn, o, partesParalelas());
+
+    // Each group's product, salesperson and customer: every spelling met once, the
+    // codes numbered without case (as the registries join them), on a thread per set;
+    // then the sets' spellings numbered once for all.
+    struct Grupo {
+        const SomaItens* soma;
+        int produto, vendedor, cliente; // spellings
+    };
+    struct DoConjunto {
+        std::vector<Grupo> grupos;
+        GrafiasDeCodigo produtos, vendedores, clientes;
+    };
+    std::vector<DoConjunto> locais(conjuntos.size());
+    emFaixasParalelas(conjuntos.size(), int(conjuntos.size()), [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k) {
+            const SomasPorChave& somas = conjuntos[k];
+            DoConjunto& d = locais[k];
+            d.grupos.resize(size_t(somas.tamanho()));
+            for (int i = 0; i < somas.tamanho(); ++i) {
+                QByteArrayView c[3];
+                ColunasDaChave(somas.bruta(i), c, 3);
+                d.grupos[size_t(i)] = {&somas.soma(i), d.produtos.de(c[0]), d.vendedores.de(c[1]), d.clientes.de(c[2])};
+            }
+        }
+    });
+    GrafiasDeCodigo grafiasProduto, vendedores, clientes;
+    std::vector<std::array<std::vector<int>, 3>> globais(locais.size());
+    for (size_t k = 0; k < locais.size(); ++k) {
+        const auto global = [](GrafiasDeCodigo& todas, const GrafiasDeCodigo& local, std::vector<int>& r) {
+            r.resize(size_t(local.tamanho()));
+            for (int j = 0; j < local.tamanho(); ++j)
+                r[size_t(j)] = todas.de(local.bytes(j));
+        };
+        global(grafiasProduto, locais[k].produtos, globais[k][0]);
+        global(vendedores, locais[k].vendedores, globais[k][1]);
+        global(clientes, locais[k].clientes, globais[k][2]);
+    }
+    std::vector<size_t> inicio(locais.size() + 1, 0);
+    for (size_t k = 0; k < locais.size(); ++k)
+        inicio[k + 1] = inicio[k] + locais[k].grupos.size();
+    std::vector<Grupo> grupos(inicio.back());
+    emFaixasParalelas(locais.size(), int(locais.size()), [&](size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k)
+            for (size_t i = 0; i < locais[k].grupos.size(); ++i) {
+                const Grupo& g = locais[k].grupos[i];
+                grupos[inicio[k] + i] = {g.soma, globais[k][0][size_t(g.produto)], globais[k][1][size_t(g.vendedor)],
+                                         globais[k][2][size_t(g.cliente)]};
+            }
+    });
+    // The products by their codes without case, each with its first spelling.
+    std::vector<ProdutoDoVendedor> produtos(size_t(grafiasProduto.codigos()));
+    for (int j = grafiasProduto.tamanho() - 1; j >= 0; --j)
+        if (grafiasProduto.codigo(j) >= 0)
+            produtos[size_t(grafiasProduto.codigo(j))].codigo = grafiasProduto.bytes(j).toByteArray();
+
+    // The registry's texts of the products found, and the names of the salespeople and
+    // customers, in parts read at once; a product criterion keeps only the products
+    // that meet it, and a product missing from the registry has no line.
+    const FragmentoSql produto = filtro.produto();
+    const QString sqlCadastro =
+        QStringLiteral("SELECT LV.NBOOK, LV.PUBLISHER, LV.ISBN1, LV.TITLE, LV.EDITION FROM LIVROS LV WHERE LV.NBOOK IN (%1)") +
+        (produto.vazio() ? QString() : QStringLiteral(" AND ") + produto.sql);
+    const QVariantList valoresCadastro = produto.valoresPara(sqlCadastro);
+    QStringList codigosProduto;
+    QHash<QByteArray, int> porChave;
+    porChave.reserve(qsizetype(produtos.size()));
+    for (size_t i = 0; i < produtos.size(); ++i) {
+        codigosProduto << QString::fromUtf8(produtos[i].codigo);
+        porChave.insert(ChaveCodigo(QByteArrayView(produtos[i].codigo)), int(i));
+    }
+    codigosProduto.sort(Qt::CaseInsensitive);
+    const QStringList codigosCliente = clientes.paraBuscar();
+    const int partesNomes = std::max(1, db::parallelReadParts());
+    std::vector<QHash<QByteArray, QString>> nomesCliente(static_cast<size_t>(partesNomes));
+    std::vector<QStringList> editorasDaParte(static_cast<size_t>(partesNomes));
+    QHash<QByteArray, QString> nomesVendedor;
+    const auto fatia = [partesNomes](const QStringList& l, int i) {
+        const qsizetype de = l.size() * i / partesNomes;
+        return l.mid(de, l.size() * (i + 1) / partesNomes - de);
+    };
+    LeEmPartes(conn, partesNomes, [&](db::Connection& c, int i) {
+        LePorCodigos(c, sqlCadastro, valoresCadastro, fatia(codigosProduto, i), [&](const db::ForwardRow& q) {
+            const int lugar = porChave.value(ChaveCodigo(q.bytes(0)), -1);
+            if (lugar < 0)
+                return;
+            ProdutoDoVendedor& p = produtos[size_t(lugar)];
+            p.noCadastro = true;
+            p.editora = q.bytes(1).toByteArray();
+            p.titulo = q.bytes(3).toByteArray();
+            p.edicao = q.bytes(4).toByteArray();
+            p.linhaEditora = textoAparado(p.editora);
+            p.isbn = textoAparado(q.bytes(2));
+            p.linhaTitulo = textoAparado(p.titulo);
+            p.linhaEdicao = textoAparado(p.edicao);
+            if (!q.isNull(1))
+                editorasDaParte[size_t(i)] << QString::fromUtf8(p.editora);
+        });
+        nomesCliente[size_t(i)] =
+            nomesDe(c, QStringLiteral("CLIFORN T WHERE T.TIPO = 'C' AND"), fatia(codigosCliente, i));
+        if (i == 0)
+            nomesVendedor = nomesDe(c, QStringLiteral("VENDEDOR T WHERE"), vendedores.paraBuscar());
+    });
+    for (size_t i = 1; i < nomesCliente.size(); ++i)
+        nomesCliente.front().insert(nomesCliente[i]);
+    clientes.completa(nomesCliente.front());
+    vendedores.completa(nomesVendedor);
+    QStringList editoras;
+    for (const QStringList& e : editorasDaParte)
+        editoras << e;
+    editoras.removeDuplicates();
+    const QHash<QByteArray, QString> nomesEditora =
+        nomesDe(conn, QStringLiteral("CLIFORN T WHERE T.TIPO = 'F' AND"), editoras);
+    // The products in the statement's order: publisher, title and edition as stored
+    // (BINARY, a null as ''), then the code without case (its column's collation).
+    std::vector<int> ordem;
+    for (size_t i = 0; i < produtos.size(); ++i) {
+        ProdutoDoVendedor& p = produtos[i];
+        if (!p.noCadastro)
+            continue;
+        ordem.push_back(int(i));
+        if (!p.editora.isEmpty())
+            p.nomeEditora = nomesEditora.value(ChaveCodigo(QByteArrayView(p.editora)));
+    }
+    std::sort(ordem.begin(), ordem.end(), [&](int ia, int ib) {
+        const ProdutoDoVendedor& a = produtos[size_t(ia)];
+        const ProdutoDoVendedor& b = produtos[size_t(ib)];
+        if (const int c = comparaBinario(a.editora, b.editora))
+            return c < 0;
+        if (const int c = comparaBinario(a.titulo, b.titulo))
+            return c < 0;
+        if (const int c = comparaBinario(a.edicao, b.edicao))
+            return c < 0;
+        return db::compareNoCaseUtf8(a.codigo, b.codigo) < 0;
+    });
+    for (size_t i = 0; i < ordem.size(); ++i)
+        produtos[size_t(ordem[i])].posicao = quint32(i);
+
+    // The lines in order: the product's place, then the salesperson's and the customer's.
+    struct Chave {
+        quint32 produto, vendedor, cliente, grupo;
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(grupos.size());
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        const Grupo& g = grupos[i];
+        const ProdutoDoVendedor& p = produtos[size_t(grafiasProduto.codigo(g.produto))];
+        if (p.noCadastro)
+            chaves.push_back({p.posicao, vendedores.posicao(g.vendedor), clientes.posicao(g.cliente), quint32(i)});
+    }
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.produto != b.produto)
+            return a.produto < b.produto;
+        if (a.vendedor != b.vendedor)
+            return a.vendedor < b.vendedor;
+        return a.cliente < b.cliente;
+    });
+    grafiasProduto.completa({});
+    // The lines made on a few threads at once, their texts shared with the codes'.
+    std::vector<LinhaVendaProdutoVendedor> r(chaves.size());
+    emFaixasParalelas(chaves.size(), chaves.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+        // The salespeople's texts copied for this slice alone: nearly every line shares
+        // one of them, whose count every thread would otherwise move at once.
+        std::vector<QString> codigoVendedor(size_t(vendedores.tamanho())), nomeVendedor(codigoVendedor.size());
+        for (int j = 0; j < vendedores.tamanho(); ++j) {
+            codigoVendedor[size_t(j)] = QString(vendedores.texto(j).constData(), vendedores.texto(j).size());
+            nomeVendedor[size_t(j)] = QString(vendedores.nome(j).constData(), vendedores.nome(j).size());
+        }
+        for (size_t i = de; i < ate; ++i) {
+            const Grupo& g = grupos[chaves[i].grupo];
+            const ProdutoDoVendedor& p = produtos[size_t(grafiasProduto.codigo(g.produto))];
+            const SomaItens& s = *g.soma;
+            LinhaVendaProdutoVendedor& l = r[i];
+            l.editora = p.linhaEditora;
+            l.nomeEditora = p.nomeEditora;
+            l.isbn = p.isbn;
+            l.nbook = grafiasProduto.texto(g.produto);
+            l.titulo = p.linhaTitulo;
+            l.edicao = p.linhaEdicao;
+            l.vendedor = codigoVendedor[size_t(g.vendedor)];
+            l.nomeVendedor = nomeVendedor[size_t(g.vendedor)];
+            l.cliente = clientes.texto(g.cliente);
+            l.nomeCliente = clientes.nome(g.cliente);
+            l.qtde = int(s.qtde);
+            l.vendas = s.vendas;
+        }
+    });
+    return r;
+}
+
+std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
+                                                                      const CriteriosVendas& criterios)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, criterios);
+    LeituraVendas leitura(conn);
+    return SomaItensNoPrograma(conn) ? LinhasVendedorNoPrograma(conn, filtro) : LinhasVendedorDoComando(conn, filtro);
 }
 
 } // namespace nvx::cash

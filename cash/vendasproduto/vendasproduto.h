@@ -50,6 +50,15 @@ QString SqlVendasProduto(const FiltroVendas& filtro, bool ordemTitulo);
 // way, and the rows the program's own sums on SQLite are compared with).
 std::vector<LinhaVendaProduto> LinhasDoComando(db::Connection& conn, const FiltroVendas& filtro, bool ordemTitulo);
 QString SqlVendasProdutoVendedor(const FiltroVendas& filtro);
+// The lines of SqlVendasProdutoVendedor as the engine groups and orders them
+// (PostgreSQL's way).
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorDoComando(db::Connection& conn, const FiltroVendas& filtro);
+// The same lines with the items summed in the program (SomaItensPorChave, in
+// `partes` parts, 0 for as many as pay off), the registry's texts and the names read
+// once per code found, and the lines sorted here in the statement's order (SQLite's
+// way: its grouping and joins per line cost several times this).
+std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& conn, const FiltroVendas& filtro,
+                                                                int partes = 0);
 FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios);
 
 // The sales by product of one run, read in one snapshot. `ordemTitulo` is the

@@ -93,6 +93,11 @@ void MemDataSet::appendInForm(QVariantList&& values)
 
 void MemDataSet::appendTexts(std::initializer_list<QString> texts)
 {
+    appendInForm(textsInForm(texts));
+}
+
+QVariantList MemDataSet::textsInForm(std::initializer_list<QString> texts) const
+{
     QVariantList linha;
     linha.reserve(qsizetype(texts.size()));
     int i = 0;
@@ -100,7 +105,7 @@ void MemDataSet::appendTexts(std::initializer_list<QString> texts)
         linha.append(t.isEmpty() ? QVariant() : QVariant(t.left(field(i).size())));
         ++i;
     }
-    appendInForm(std::move(linha));
+    return linha;
 }
 
 void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,

@@ -46,6 +46,10 @@ public:
     // appendInForm for a row of text fields given in order: each text cut to its
     // field's size, an empty one left unset (as a report's lines of formatted texts).
     void appendTexts(std::initializer_list<QString> texts);
+    // The row appendTexts makes of `texts`, for appendInForm: so the rows of a long
+    // listing can be made on several threads at once (only the fields are read) and
+    // appended in order on one.
+    QVariantList textsInForm(std::initializer_list<QString> texts) const;
 
 protected:
     void doOpen() override;

@@ -38,6 +38,16 @@ int collateNoCase(void*, int l1, const void* s1, int l2, const void* s2)
 // them; a text with any other character goes the general way.
 int collateNoCaseUtf8(void*, int l1, const void* s1, int l2, const void* s2)
 {
+    return compareNoCaseUtf8(QByteArrayView(static_cast<const char*>(s1), l1), QByteArrayView(static_cast<const char*>(s2), l2));
+}
+
+} // namespace
+
+int compareNoCaseUtf8(QByteArrayView x, QByteArrayView y)
+{
+    const int l1 = int(x.size()), l2 = int(y.size());
+    const void* s1 = x.data();
+    const void* s2 = y.data();
     const auto* a = static_cast<const unsigned char*>(s1);
     const auto* b = static_cast<const unsigned char*>(s2);
     const int n = std::min(l1, l2);
@@ -55,6 +65,8 @@ int collateNoCaseUtf8(void*, int l1, const void* s1, int l2, const void* s2)
     }
     return l1 < l2 ? -1 : (l1 > l2 ? 1 : 0);
 }
+
+namespace {
 
 void resultText(sqlite3_context* ctx, const QString& s)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 
 class QSqlDatabase;
 
@@ -8,6 +9,10 @@ namespace nvx::db {
 // the collation NVXCI and the functions lower, upper and like ignore case for
 // every Unicode letter (SQLite's own only know ASCII).
 void installSqliteFunctions(QSqlDatabase& db);
+
+// The order of NVXCI on two UTF-8 texts (below 0, 0 or above 0), for a program that
+// sorts codes exactly as the engine orders such a column.
+int compareNoCaseUtf8(QByteArrayView a, QByteArrayView b);
 
 } // namespace nvx::db
 

@@ -154,3 +154,94 @@ TEST_P(VendasProdutoMuitosTest, SomadasNoProgramaComoNoComando)
 NVX_INSTANTIATE_DB_TEST(VendasProdutoMuitosTest);
 
 } // namespace
+
+namespace {
+
+using namespace nvx::cash;
+
+// The many products, with salespeople and customers to sort and name: codes in
+// either case (a customer code in lower case, a salesperson code ordered "V10" before
+// "V2"), a salesperson and a customer missing from their registries, headers without
+// salesperson or customer, titles and editions in mixed case with accents, two
+// products alike but for their codes, a product without a title, and headers of an
+// event; the same product, salesperson and customer on orders far apart, so that
+// their items fall into different parts of the read.
+class VendasVendedorMuitosTest : public nvx::cash::teste::MuitosProdutosTeste {
+protected:
+    void SetUp() override
+    {
+        MuitosProdutosTeste::SetUp();
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, fj) values"
+                            " ('c3', 'C', 'Érica', 'J'), ('C4', 'C', 'bruno', 'F')"));
+        exec(QStringLiteral("insert into vendedor (codigo, nome) values ('v3', 'Vânia'), ('V10', 'DÉCIO')"));
+        exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, edition, statcd) values"
+                            " ('x00001', 'ED1', '97801', 'Ábaco', 'ª', 'P'), ('Y00001', 'ED1', '97802', 'Ábaco', 'ª', null),"
+                            " ('A00002', 'ED1', '97803', 'abaco', null, null), ('A00003', 'ED1', '97804', 'ábaco', '2ª', 'P'),"
+                            " ('A00004', 'ED2', '97805', 'Zebra', 'b', null), ('A00005', 'ED2', '97806', null, null, null),"
+                            " ('A00006', null, '97807', 'Ótica', '', null)"));
+        const char* vendedores[] = {"v3", "V10", nullptr, "V9", "V1", "V2"};
+        const char* clientes[] = {"c3", nullptr, "C9", "C4", "C1", "C2"};
+        const char* produtos[] = {"x00001", "Y00001", "A00002", "a00003", "A00004", "A00005", "A00006", "000007"};
+        for (int n = 241; n <= 300; ++n) {
+            const char* v = vendedores[n % 6];
+            const char* c = clientes[(n / 6) % 6];
+            exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, vendedor, cgr, dtped) values"
+                                " (?, '2', '', '001', ?, ?, ?, ?)"),
+                 {n, c ? QVariant(QString::fromLatin1(c)) : QVariant(), v ? QVariant(QString::fromLatin1(v)) : QVariant(),
+                  n % 4 ? QString() : QStringLiteral("EV1"), QDateTime(kInicio.addDays(n % 30), QTime(10, 0))});
+            for (int k = 0; k < 3; ++k)
+                item(n, QString::fromLatin1(produtos[(n + k) % 8]), 1 + k, 20, 12.35 + k);
+        }
+        // Orders 1 and 241 of the first part, 300 of the last, with the same product,
+        // salesperson and customer.
+        exec(QStringLiteral("update ctr set vendedor = 'V1', cliforn = 'C1' where nped in (241, 300)"));
+        item(1, QStringLiteral("A00002"), 2, 20, 11.1);
+        item(241, QStringLiteral("A00002"), 3, 20, 11.1);
+        item(300, QStringLiteral("A00002"), 4, 20, 11.1);
+    }
+};
+
+QStringList comoTexto(const std::vector<LinhaVendaProdutoVendedor>& linhas)
+{
+    QStringList r;
+    for (const auto& l : linhas)
+        r << QStringList{l.editora,  l.nomeEditora, l.isbn,         l.nbook,   l.titulo,
+                         l.edicao,   l.vendedor,    l.nomeVendedor, l.cliente, l.nomeCliente}
+                     .join(QLatin1Char('|')) +
+                 QStringLiteral("|%1|%2").arg(l.qtde).arg(l.vendas.raw());
+    return r;
+}
+
+TEST_P(VendasVendedorMuitosTest, SomadasNoProgramaComoNoComando)
+{
+    std::vector<CriteriosVendas> todos = casos();
+    todos.push_back(periodo());
+    todos.back().evento = QStringLiteral("EV1");
+    todos.push_back(periodo());
+    todos.back().vendedor = QStringLiteral("v3");
+    // The program sorts as SQLite's statement does (BINARY texts); on PostgreSQL, whose
+    // statement orders by the server's collation, the same lines in another order.
+    const bool naOrdem = conn().backend() == nvx::db::Backend::SQLite;
+    const auto texto = [naOrdem](const std::vector<LinhaVendaProdutoVendedor>& linhas) {
+        QStringList t = comoTexto(linhas);
+        if (!naOrdem)
+            t.sort();
+        return t.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const CriteriosVendas& c : todos) {
+        const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, c);
+        const std::vector<LinhaVendaProdutoVendedor> linhas = LinhasVendedorDoComando(conn(), filtro);
+        const std::string doComando = texto(linhas);
+        if (&c == &todos.front()) {
+            ASSERT_GT(linhas.size(), 1500u); // more codes than one read by codes takes
+            ASSERT_NE(doComando.find("|A00002|abaco||V1|VERA|C1|ANA|14|"), std::string::npos);
+        }
+        for (int partes : {1, 3, 7})
+            EXPECT_EQ(texto(LinhasVendedorNoPrograma(conn(), filtro, partes)), doComando) << partes;
+        EXPECT_EQ(comoTexto(consultaVendasProdutoVendedor(conn(), c)), comoTexto(linhas));
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(VendasVendedorMuitosTest);
+
+} // namespace
