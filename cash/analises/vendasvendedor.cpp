@@ -48,8 +48,9 @@ QString TextoDescontoPercentual(Currency venda, Currency lista, bool negativo)
 {
     if (lista.raw() == 0)
         return QString();
+    static const Bib::FormatoNumero percentual("##0.00"); // once, for the rows of a year
     const double d = (1 - venda.toDouble() / lista.toDouble()) * 100;
-    return Bib::FormataNumero("##0.00", negativo ? -d : d);
+    return percentual(negativo ? -d : d);
 }
 
 QString SqlVendasVendedor(const FiltroVendas& filtro)
@@ -172,8 +173,11 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     };
     // The few salespeople's codes as stored (a null one as an empty one, as the
     // statement's order has it), each order given its place among them.
+    // Each code's place in the list of names is found once, for its first order with
+    // a salesperson.
     QHash<QByteArray, int> porVendedor;
     std::vector<QByteArray> codigosVendedor;
+    std::vector<int> nomeDoCodigo;
     for (Pedido& p : pedidos) {
         if (!p.semCliente)
             p.cliente = lugar(clientes, p.codigoCliente);
@@ -181,10 +185,15 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
         if (it == porVendedor.cend()) {
             it = porVendedor.insert(p.vendedor, int(codigosVendedor.size()));
             codigosVendedor.push_back(p.vendedor);
+            nomeDoCodigo.push_back(-1);
         }
         p.ordemVendedor = it.value();
-        if (!p.semVendedor)
-            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
+        if (!p.semVendedor) {
+            int& nome = nomeDoCodigo[size_t(p.ordemVendedor)];
+            if (nome < 0)
+                nome = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
+            p.nomeVendedor = nome;
+        }
     }
     // The names of the codes found, by their place in each list; a year's customers
     // read in parts at once (as many as the orders were, when given), each a slice of

@@ -93,14 +93,20 @@ void MemDataSet::appendInForm(QVariantList&& values)
 
 void MemDataSet::appendTexts(std::initializer_list<QString> texts)
 {
+    appendInForm(textsInForm(texts));
+}
+
+QVariantList MemDataSet::textsInForm(std::initializer_list<QString> texts) const
+{
+    // Room for the whole row, so that appendInForm takes it without growing it.
     QVariantList linha;
-    linha.reserve(qsizetype(texts.size()));
+    linha.reserve(std::max(qsizetype(texts.size()), qsizetype(slotCount())));
     int i = 0;
     for (const QString& t : texts) {
         linha.append(t.isEmpty() ? QVariant() : QVariant(t.left(field(i).size())));
         ++i;
     }
-    appendInForm(std::move(linha));
+    return linha;
 }
 
 void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,

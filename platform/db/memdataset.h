@@ -46,6 +46,10 @@ public:
     // appendInForm for a row of text fields given in order: each text cut to its
     // field's size, an empty one left unset (as a report's lines of formatted texts).
     void appendTexts(std::initializer_list<QString> texts);
+    // The row appendTexts would add, for rows made ready on other threads and handed
+    // to appendInForm in order: it only reads the fields, so several threads may call
+    // it at once while nothing changes the dataset.
+    QVariantList textsInForm(std::initializer_list<QString> texts) const;
 
 protected:
     void doOpen() override;
