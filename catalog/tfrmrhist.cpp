@@ -31,11 +31,12 @@ TFrmRHist::TFrmRHist(const HistoricoVendas& h, const RegraHistorico& regra, cons
     for (int i = 1; i <= 5; ++i)
         meses_.addField(QStringLiteral("ANO%1").arg(i), db::FieldType::String, 20);
     meses_.createDataSet();
+    // The twelve rows loaded as they are, without an insert and post each.
     for (int m = 0; m < 12; ++m) {
         QVariantList linha{m + 1, h.meses.value(m)};
         for (int a = 0; a < 5; ++a)
             linha << h.celulas[size_t(m)][size_t(a)];
-        meses_.appendRecord(linha);
+        meses_.appendLoaded(std::move(linha));
     }
     meses_.first();
     QR.setData(&meses_);
