@@ -351,10 +351,15 @@ QString SqlTotalReservas()
 HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int limite, const char* mascara)
 {
     HistoricoVendas h;
-    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-    for (const char* n : nomes)
-        h.meses << u8(n);
+    // The built-in names, made once and shared by every history.
+    static const QStringList nomes = [] {
+        QStringList r;
+        for (const char* n : {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho", "Agosto", "Setembro",
+                              "Outubro", "Novembro", "Dezembro"})
+            r << u8(n);
+        return r;
+    }();
+    h.meses = nomes;
     // The month names of the template table, when it has them.
     db::readForward(DM->connection(), QStringLiteral("select mes, nmes from hist order by mes"), {},
                     [&h](const db::ForwardRow& f) {
