@@ -7,7 +7,8 @@
 // 5,000 products; then the listings of 20,000 schools and of every publisher, the
 // price list of the biggest publisher, the products new since the last catalogue
 // update, the registry of customers and the history of the bestseller. Goal: each
-// within 1.5 times its baseline and, on SQLite, under 2 s.
+// within 1.5 times its baseline and, on SQLite, under 2 s. NVX_BENCH_SO_LISTAGENS=1
+// times the listings alone; NVX_BENCH_VEZES sets the runs of each median (3).
 #include "bench/basebench.h"
 #include "bench/basevendas.h"
 #include "bench/medicao.h"
@@ -263,6 +264,7 @@ void medeAnalises(db::Backend backend)
 {
     const bool sqlite = backend == db::Backend::SQLite;
     const char* motor = sqlite ? "SQLite" : "PostgreSQL";
+    const bool soListagens = !qEnvironmentVariableIsEmpty("NVX_BENCH_SO_LISTAGENS");
     bench::BaseMedida base(backend, preencheAnalises,
                            QStringLiteral("%1 operações, %2 itens, %3 produtos")
                                .arg(Operacoes)
@@ -274,7 +276,11 @@ void medeAnalises(db::Backend backend)
     k.fim = Fim;
     k.filial = QStringLiteral("001");
     int n = 0;
-    const int vezes = 3;
+    const int vezes = qEnvironmentVariableIntValue("NVX_BENCH_VEZES") > 0 ? qEnvironmentVariableIntValue("NVX_BENCH_VEZES") : 3;
+    if (soListagens) {
+        medeListagens(c, motor, sqlite, vezes);
+        return;
+    }
 
     // The gross margin, by product and by publisher.
     const FiltroVendas margem(TipoFiltroVendas::Margem, k);

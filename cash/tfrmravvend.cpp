@@ -4,7 +4,6 @@
 #include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
 
-#include <array>
 #include <vector>
 
 namespace nvx::cash {
@@ -13,16 +12,41 @@ using report::ReportContext;
 
 namespace {
 
+const Bib::FormatoNumero& formatoDinheiro()
+{
+    static const Bib::FormatoNumero f("###,##0.00");
+    return f;
+}
+
+const Bib::FormatoNumero& formatoQuantidade()
+{
+    static const Bib::FormatoNumero f("###,##0");
+    return f;
+}
+
 QString dinheiroVendedor(Currency v)
 {
-    return Bib::FormataNumero("###,##0.00", v.toDouble());
+    return formatoDinheiro()(v.toDouble());
 }
 
 // The printed sums of a salesperson or of the period.
 QStringList textosSoma(const SomaVendaVendedor& s)
 {
-    return {Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista), TextoDescontoPercentual(s.venda, s.lista),
+    return {formatoQuantidade()(s.qtde), dinheiroVendedor(s.lista), TextoDescontoPercentual(s.venda, s.lista),
             dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+}
+
+// "dd/MM/yyyy" written digit by digit (an empty text for an invalid date), as
+// QDate::toString gives it for a four-digit year.
+QString dataVendedor(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const int dia = d.day(), mes = d.month(), ano = d.year();
+    const char16_t t[10] = {char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10), u'/', char16_t(u'0' + mes / 10),
+                            char16_t(u'0' + mes % 10), u'/', char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                            char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 
 } // namespace
@@ -36,19 +60,19 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
                           "FRETE", "VLPED"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
-    // Each order's texts, formatted on a few threads at once for a year's 180,000
-    // orders, then put in the buffer in order.
-    using Textos = std::array<QString, 11>;
-    std::vector<Textos> textos(linhas.size());
+    // Each order's row of texts, formatted and put in the fields' forms on a few
+    // threads at once for a year's 180,000 orders, then put in the buffer in order.
+    std::vector<QVariantList> textos(linhas.size());
     const auto formata = [&](size_t de, size_t ate) {
         for (size_t i = de; i < ate; ++i) {
             const LinhaVendaVendedor& l = linhas[i];
             SomaVendaVendedor s;
             s.soma(l);
-            textos[i] = {l.vendedor, QString::number(l.nped), l.dtped.toString(QStringLiteral("dd/MM/yyyy")),
-                         l.operacao(), l.nomeCliente, Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista),
-                         TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")),
-                         dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+            textos[i] = linhas_.textsInForm(
+                {l.vendedor, QString::number(l.nped), dataVendedor(l.dtped), l.operacao(), l.nomeCliente,
+                 formatoQuantidade()(s.qtde), dinheiroVendedor(s.lista),
+                 TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")), dinheiroVendedor(s.venda),
+                 dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)});
         }
     };
     emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), formata);
@@ -57,12 +81,8 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
     const QString* vendedor = nullptr;
     for (size_t i = 0; i < linhas.size(); ++i) {
         const LinhaVendaVendedor& l = linhas[i];
-        Textos& t = textos[i];
-        // Each text put in its field's form once (an empty one unset), so that the
-        // buffer takes the row as it is, with no insert, post or second check of it.
-        linhas_.appendTexts({std::move(t[0]), std::move(t[1]), std::move(t[2]), std::move(t[3]), std::move(t[4]),
-                             std::move(t[5]), std::move(t[6]), std::move(t[7]), std::move(t[8]), std::move(t[9]),
-                             std::move(t[10])});
+        // The buffer takes the row as it is, with no insert, post or second check of it.
+        linhas_.appendInForm(std::move(textos[i]));
         if (!vendedor || *vendedor != l.vendedor) {
             vendedor = &l.vendedor;
             doVendedor = &porVendedor_[l.vendedor];

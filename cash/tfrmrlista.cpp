@@ -17,10 +17,10 @@ TFrmRLista::TFrmRLista(const std::vector<ProdutoLista>& produtos, bool promocao,
     for (const char* c : {"NBOOK", "ISBN1", "SHORTN", "DESCRICAO", "STATCD", "ANO", "LISTA", "VALOR"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
+    const Bib::FormatoNumero preco("###,##0.00");
     for (const ProdutoLista& p : produtos)
         linhas_.appendTexts({p.nbook, p.isbn, p.editora, Bib::ValorExpressaoDescricao(p.titulo, p.autor, p.edicao),
-                             p.statcd, p.ano, Bib::FormataNumero("###,##0.00", p.lista),
-                             Bib::FormataNumero("###,##0.00", p.preco)});
+                             p.statcd, p.ano, preco(p.lista), preco(p.preco)});
     linhas_.first();
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &titulo);

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/field.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 
 #include <QHash>
@@ -350,19 +351,23 @@ QString SqlTotalReservas()
 HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int limite, const char* mascara)
 {
     HistoricoVendas h;
-    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-    for (const char* n : nomes)
-        h.meses << u8(n);
+    // The built-in names, made once and shared by every history.
+    static const QStringList nomes = [] {
+        QStringList r;
+        for (const char* n : {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho", "Agosto", "Setembro",
+                              "Outubro", "Novembro", "Dezembro"})
+            r << u8(n);
+        return r;
+    }();
+    h.meses = nomes;
     // The month names of the template table, when it has them.
-    db::Query modelo(&DM->connection());
-    modelo.setSql(QStringLiteral("select mes, nmes from hist order by mes"));
-    modelo.open();
-    for (modelo.first(); !modelo.eof(); modelo.next()) {
-        const int mes = modelo[QStringLiteral("mes")].asInteger();
-        if (mes >= 1 && mes <= 12 && !modelo[QStringLiteral("nmes")].asString().trimmed().isEmpty())
-            h.meses[mes - 1] = modelo[QStringLiteral("nmes")].asString();
-    }
+    db::readForward(DM->connection(), QStringLiteral("select mes, nmes from hist order by mes"), {},
+                    [&h](const db::ForwardRow& f) {
+                        const qint64 mes = f.integer(0);
+                        const QString nome = f.text(1);
+                        if (mes >= 1 && mes <= 12 && !nome.trimmed().isEmpty())
+                            h.meses[int(mes) - 1] = nome;
+                    });
     int menor = 0;
     for (const VendaMes& v : vendas)
         if (v.ano > limite && (menor == 0 || v.ano < menor))
@@ -372,6 +377,7 @@ HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int li
     h.temVendas = true;
     h.vAno = menor - 1;
     std::array<std::array<double, 5>, 12> soma{};
+    const Bib::FormatoNumero formato(mascara);
     for (const VendaMes& v : vendas) {
         const int coluna = v.ano - h.vAno;
         if (v.mes < 1 || v.mes > 12 || coluna < 1 || coluna > 5)
@@ -379,7 +385,7 @@ HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int li
         double& celula = soma[size_t(v.mes - 1)][size_t(coluna - 1)];
         celula += v.valor;
         h.totais[size_t(coluna - 1)] += v.valor;
-        h.celulas[size_t(v.mes - 1)][size_t(coluna - 1)] = Bib::FormataNumero(mascara, celula);
+        h.celulas[size_t(v.mes - 1)][size_t(coluna - 1)] = formato(celula);
     }
     return h;
 }
@@ -400,18 +406,18 @@ HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
 {
     // One pass over the product's sales, grouped by year and month: the latest year
     // with sales, the earliest of the five before it and their months come from it.
-    db::Query hl(&DM->connection());
-    hl.setSql(SqlHistoricoVendas(DM->connection().dialect()));
-    hl.setParam(QStringLiteral("nbook"), nbook);
-    hl.setParam(QStringLiteral("filial"), filial);
-    hl.open();
+    // The rows read in place from the engine: a dozen or so, where a dataset's setting
+    // up would cost more than the reading.
+    db::Connection& c = DM->connection();
+    const QString sql = SqlHistoricoVendas(c.dialect());
     std::vector<VendaMes> vendas;
     int maior = 0;
-    for (hl.first(); !hl.eof(); hl.next()) {
-        vendas.push_back({hl[QStringLiteral("ano")].asInteger(), hl[QStringLiteral("mes")].asInteger(),
-                          double(hl[QStringLiteral("qtde")].asInteger())});
-        maior = std::max(maior, vendas.back().ano);
-    }
+    db::readForward(c, sql,
+                    db::paramsInOrder(sql, {{QStringLiteral("nbook"), nbook}, {QStringLiteral("filial"), filial}}),
+                    [&](const db::ForwardRow& f) {
+                        vendas.push_back({int(f.integer(0)), int(f.integer(1)), double(f.integer(2))});
+                        maior = std::max(maior, vendas.back().ano);
+                    });
     if (maior == 0)
         return MontaHistoricoVendas({}, 0, "###,##0");
     return MontaHistoricoVendas(vendas, maior - 5, "###,##0");

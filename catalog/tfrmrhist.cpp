@@ -29,13 +29,14 @@ TFrmRHist::TFrmRHist(const HistoricoVendas& h, const RegraHistorico& regra, cons
     meses_.addField(QStringLiteral("MES"), db::FieldType::Integer);
     meses_.addField(QStringLiteral("NMES"), db::FieldType::String, 20);
     for (int i = 1; i <= 5; ++i)
-        meses_.addField(QStringLiteral("ANO%1").arg(i), db::FieldType::String, 20);
+        meses_.addField(QStringLiteral("ANO") + QString::number(i), db::FieldType::String, 20);
     meses_.createDataSet();
+    // The twelve rows loaded as they are, without an insert and post each.
     for (int m = 0; m < 12; ++m) {
         QVariantList linha{m + 1, h.meses.value(m)};
         for (int a = 0; a < 5; ++a)
             linha << h.celulas[size_t(m)][size_t(a)];
-        meses_.appendRecord(linha);
+        meses_.appendLoaded(std::move(linha));
     }
     meses_.first();
     QR.setData(&meses_);
@@ -72,7 +73,7 @@ void TFrmRHist::colunas(const HistoricoVendas& h, const RegraHistorico& regra, b
     // The ruled cells: a frame around the month and each year of every row.
     for (report::ReportBand* b : {ColumnHeaderBand1, DetailBand1, QRBand1})
         for (int i = 0; i <= 5; ++i)
-            b->add(report::ReportElement::Kind::Rectangle, QStringLiteral("Celula%1").arg(i),
+            b->add(report::ReportElement::Kind::Rectangle, QStringLiteral("Celula") + QString::number(i),
                    {i == 0 ? 0.0 : 125.0 + (i - 1) * 100, 0, i == 0 ? 125.0 : 100.0, 22});
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/bib/bib_lookups.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
-#include <QSqlQuery>
 #include <map>
 
 namespace nvx::cash {
@@ -62,20 +62,17 @@ std::vector<ProdutoLista> consultaListaProdutos(db::Connection& conn, const Crit
         return it->second > 0 ? valor * it->second : valor;
     };
     std::vector<QString> moedas;
-    {
-        QSqlQuery& q = conn.select(sql, valores);
-        while (q.next()) {
-            ProdutoLista p;
-            QString* campos[] = {&p.nbook, &p.isbn, &p.editora, &p.autor, &p.titulo, &p.edicao, &p.statcd, &p.ano};
-            for (int i = 0; i < 8; ++i)
-                *campos[i] = q.value(i).toString().trimmed();
-            moedas.push_back(q.value(8).toString().trimmed());
-            p.preco = q.value(9).toDouble();
-            p.lista = q.value(10).toDouble();
-            r.push_back(p);
-        }
-        q.finish();
-    }
+    // Each field read in place from the engine's row: the texts trimmed straight from
+    // its bytes, no value object per field.
+    db::readForward(conn, sql, valores, [&](const db::ForwardRow& f) {
+        ProdutoLista& p = r.emplace_back();
+        QString* campos[] = {&p.nbook, &p.isbn, &p.editora, &p.autor, &p.titulo, &p.edicao, &p.statcd, &p.ano};
+        for (int i = 0; i < 8; ++i)
+            *campos[i] = f.text(i).trimmed();
+        moedas.push_back(f.text(8).trimmed());
+        p.preco = f.number(9);
+        p.lista = f.number(10);
+    });
     // The rates come from the currency list, read after the statement has ended.
     for (size_t i = 0; i < r.size(); ++i) {
         r[i].preco = emReais(moedas[i], r[i].preco);

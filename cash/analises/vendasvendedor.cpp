@@ -3,6 +3,7 @@
 #include "cash/filtrovendas/somasitens.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "core/bib/bib_formato.h"
+#include "platform/base/faixasparalelas.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
 #include "platform/db/forwardreader.h"
@@ -48,8 +49,9 @@ QString TextoDescontoPercentual(Currency venda, Currency lista, bool negativo)
 {
     if (lista.raw() == 0)
         return QString();
+    static const Bib::FormatoNumero percentual("##0.00"); // once, for the rows of a year
     const double d = (1 - venda.toDouble() / lista.toDouble()) * 100;
-    return Bib::FormataNumero("##0.00", negativo ? -d : d);
+    return percentual(negativo ? -d : d);
 }
 
 QString SqlVendasVendedor(const FiltroVendas& filtro)
@@ -156,35 +158,45 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
             p.semVendedor = f.isNull(8);
         });
     });
-    // The parts in order, each code found given its place once.
-    std::vector<Pedido> pedidos;
+    // The parts in order, where they were read, each code found given its place once.
+    std::vector<Pedido*> pedidos;
     size_t total = 0;
     for (int i = 0; i < n; ++i)
         total += lidos[size_t(i)].size();
     pedidos.reserve(total);
     for (int i = 0; i < n; ++i)
-        std::move(lidos[size_t(i)].begin(), lidos[size_t(i)].end(), std::back_inserter(pedidos));
-    lidos.clear();
+        for (Pedido& p : lidos[size_t(i)])
+            pedidos.push_back(&p);
     QHash<QString, int> clientes, vendedores;
+    clientes.reserve(qsizetype(std::min(total, size_t(1) << 20)));
     const auto lugar = [](QHash<QString, int>& lista, const QString& codigo) {
         const auto it = lista.constFind(codigo);
         return it != lista.cend() ? it.value() : lista.insert(codigo, int(lista.size())).value();
     };
     // The few salespeople's codes as stored (a null one as an empty one, as the
     // statement's order has it), each order given its place among them.
+    // Each code's place in the list of names is found once, for its first order with
+    // a salesperson.
     QHash<QByteArray, int> porVendedor;
     std::vector<QByteArray> codigosVendedor;
-    for (Pedido& p : pedidos) {
+    std::vector<int> nomeDoCodigo;
+    for (Pedido* pp : pedidos) {
+        Pedido& p = *pp;
         if (!p.semCliente)
             p.cliente = lugar(clientes, p.codigoCliente);
         auto it = porVendedor.constFind(p.vendedor);
         if (it == porVendedor.cend()) {
             it = porVendedor.insert(p.vendedor, int(codigosVendedor.size()));
             codigosVendedor.push_back(p.vendedor);
+            nomeDoCodigo.push_back(-1);
         }
         p.ordemVendedor = it.value();
-        if (!p.semVendedor)
-            p.nomeVendedor = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
+        if (!p.semVendedor) {
+            int& nome = nomeDoCodigo[size_t(p.ordemVendedor)];
+            if (nome < 0)
+                nome = lugar(vendedores, QString::fromUtf8(codigosVendedor[size_t(p.ordemVendedor)]));
+            p.nomeVendedor = nome;
+        }
     }
     // The names of the codes found, by their place in each list; a year's customers
     // read in parts at once (as many as the orders were, when given), each a slice of
@@ -208,8 +220,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
     };
     const std::vector<QString> nomesClientes = nomes(clientes, QStringLiteral("CLIFORN T ON T.CODIGO = J.VALUE AND T.TIPO = 'C'"));
     const std::vector<QString> nomesVendedores = nomes(vendedores, QStringLiteral("VENDEDOR T ON T.CODIGO = J.VALUE"));
-    // The order as compact keys: the salesperson's rank among the few codes found,
-    // then the stored date text and the order number.
+    // The salespeople's codes found ranked once, in byte order.
     std::vector<int> postos(codigosVendedor.size());
     {
         std::vector<int> ordemCodigos(codigosVendedor.size());
@@ -220,27 +231,30 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
         for (size_t posto = 0; posto < ordemCodigos.size(); ++posto)
             postos[size_t(ordemCodigos[posto])] = int(posto);
     }
-    struct Chave {
-        int vendedor;
-        QByteArrayView dtped;
-        qint64 nped;
-        Pedido* pedido;
+    // The orders counted into their salesperson's run (the few ranks in order), then
+    // each run sorted by the stored date text and the order number, the runs at once
+    // on a few threads.
+    std::vector<size_t> inicioDoPosto(codigosVendedor.size() + 1, 0);
+    for (const Pedido* p : pedidos)
+        ++inicioDoPosto[size_t(postos[size_t(p->ordemVendedor)]) + 1];
+    for (size_t i = 1; i < inicioDoPosto.size(); ++i)
+        inicioDoPosto[i] += inicioDoPosto[i - 1];
+    std::vector<Pedido*> ordem(pedidos.size());
+    {
+        std::vector<size_t> proximo(inicioDoPosto.begin(), inicioDoPosto.end() - 1);
+        for (Pedido* p : pedidos)
+            ordem[proximo[size_t(postos[size_t(p->ordemVendedor)])]++] = p;
+    }
+    const auto ordenaPostos = [&](size_t de, size_t ate) {
+        for (size_t posto = de; posto < ate; ++posto)
+            std::sort(ordem.begin() + std::ptrdiff_t(inicioDoPosto[posto]),
+                      ordem.begin() + std::ptrdiff_t(inicioDoPosto[posto + 1]), [](const Pedido* a, const Pedido* b) {
+                          if (const int d = QByteArrayView(a->dtped).compare(QByteArrayView(b->dtped)); d != 0)
+                              return d < 0;
+                          return a->nped < b->nped;
+                      });
     };
-    std::vector<Chave> chaves;
-    chaves.reserve(pedidos.size());
-    for (Pedido& p : pedidos)
-        chaves.push_back({postos[size_t(p.ordemVendedor)], QByteArrayView(p.dtped), p.nped, &p});
-    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
-        if (a.vendedor != b.vendedor)
-            return a.vendedor < b.vendedor;
-        if (const int d = a.dtped.compare(b.dtped); d != 0)
-            return d < 0;
-        return a.nped < b.nped;
-    });
-    std::vector<Pedido*> ordem;
-    ordem.reserve(chaves.size());
-    for (const Chave& k : chaves)
-        ordem.push_back(k.pedido);
+    emFaixasParalelas(codigosVendedor.size(), ordem.size() < 20000 ? 1 : partesParalelas(), ordenaPostos);
     std::vector<LinhaVendaVendedor> r;
     r.reserve(ordem.size());
     for (Pedido* p : ordem) {

@@ -291,6 +291,30 @@ TEST_P(FichaLvTest, RelatorioDaFichaComFiltroEmBranco)
     EXPECT_TRUE(c.textos.contains(QStringLiteral("TotDisp=-3")));
 }
 
+// The history's month names come from the template table where it names them (a
+// blank or out-of-range row leaves the built-in name); sales of another branch and
+// of other operations stay out, and the years run from the first with sales.
+TEST_P(FichaLvTest, HistoricoComNomesDoModelo)
+{
+    exec(QStringLiteral("INSERT INTO HIST (MES, NMES) VALUES (3, 'MARÇO/TRIM 1'), (4, '  '), (13, 'XIII')"));
+    mov("C", 1, QStringLiteral("2023-03-05"), "2", "S", 2);
+    mov("C", 2, QStringLiteral("2023-03-20"), "N", "S", 3);
+    mov("C", 3, QStringLiteral("2025-04-01"), "2", "S", 7);
+    mov("C", 4, QStringLiteral("2025-04-02"), "2", "S", 100, "", "", 0, "", 0, QString(), "002");
+    mov("C", 5, QStringLiteral("2025-04-03"), "O", "S", 50);
+    const catalog::HistoricoVendas h = catalog::LeHistoricoVendas(QStringLiteral("000001"), QStringLiteral("001"));
+    ASSERT_TRUE(h.temVendas);
+    EXPECT_EQ(h.vAno, 2022);
+    EXPECT_EQ(h.meses[2], QStringLiteral("MARÇO/TRIM 1"));
+    EXPECT_EQ(h.meses[3], QStringLiteral("Abril"));
+    EXPECT_EQ(h.meses[11], QStringLiteral("Dezembro"));
+    EXPECT_EQ(h.celulas[2][0], QStringLiteral("5"));
+    EXPECT_EQ(h.celulas[3][2], QStringLiteral("7"));
+    EXPECT_EQ(h.totais[0], 5);
+    EXPECT_EQ(h.totais[2], 7);
+    EXPECT_FALSE(catalog::LeHistoricoVendas(QStringLiteral("999999"), QStringLiteral("001")).temVendas);
+}
+
 NVX_INSTANTIATE_DB_TEST(FichaLvTest);
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "core/bib/bib_formato.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,44 +26,83 @@ QString Formato(const char* largura, const QString& texto)
 
 QString FormataNumero(const char* padrao, double valor)
 {
+    return FormatoNumero(padrao)(valor);
+}
+
+FormatoNumero::FormatoNumero(const char* padrao)
+{
     const char* fim = padrao;
     while (*fim && std::strchr("#0,.", *fim))
         ++fim;
-    const QString sufixo = QString::fromUtf8(fim);
-    bool agrupa = false;
+    sufixo_ = QString::fromUtf8(fim);
     bool depoisPonto = false;
-    int decimais = 0;
-    int minimoInteiro = 0;
     for (const char* p = padrao; p != fim; ++p) {
         if (*p == '.')
             depoisPonto = true;
         else if (*p == ',')
-            agrupa = true;
+            agrupa_ = true;
         else if (depoisPonto)
-            ++decimais;
+            ++decimais_;
         else if (*p == '0')
-            ++minimoInteiro;
+            ++minimoInteiro_;
     }
+    escala_ = std::pow(10.0, decimais_);
+}
 
-    const double escala = std::pow(10.0, decimais);
+namespace {
+
+// The decimal digits of `valor` (a "-" first when negative) as QString::number writes
+// them, into `d`; answers how many.
+int digitos(long long valor, char16_t (&d)[24])
+{
+    const bool negativo = valor < 0;
+    unsigned long long u =
+        negativo ? 0ULL - static_cast<unsigned long long>(valor) : static_cast<unsigned long long>(valor);
+    char16_t* fim = d + 24;
+    char16_t* p = fim;
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negativo)
+        *--p = u'-';
+    const int n = int(fim - p);
+    std::copy(p, fim, d);
+    return n;
+}
+
+} // namespace
+
+QString FormatoNumero::operator()(double valor) const
+{
     // A tiny nudge keeps 2,675 (stored as 2,67499...) from rounding down.
     const double absoluto = std::fabs(valor);
-    const auto inteiroEscalado = static_cast<long long>(std::floor(absoluto * escala + 0.5 + 1e-9));
-    const long long inteiros = inteiroEscalado / static_cast<long long>(escala);
-    const long long fracao = inteiroEscalado % static_cast<long long>(escala);
+    const auto inteiroEscalado = static_cast<long long>(std::floor(absoluto * escala_ + 0.5 + 1e-9));
+    const long long inteiros = inteiroEscalado / static_cast<long long>(escala_);
+    const long long fracao = inteiroEscalado % static_cast<long long>(escala_);
 
-    QString digitos = inteiros == 0 ? QString() : QString::number(inteiros);
-    if (digitos.size() < minimoInteiro)
-        digitos = digitos.rightJustified(minimoInteiro, QLatin1Char('0'));
-    if (agrupa)
-        for (int i = digitos.size() - 3; i > 0; i -= 3)
-            digitos.insert(i, QLatin1Char('.'));
-    QString texto = digitos;
-    if (decimais > 0)
-        texto += QLatin1Char(',') + QString::number(fracao).rightJustified(decimais, QLatin1Char('0'));
+    // The sign, the integer digits (none for 0) filled with zeros up to the least
+    // count with a point every three from the right, the decimals and the suffix.
+    QVarLengthArray<char16_t, 64> texto;
     if (valor < 0 && inteiroEscalado != 0)
-        texto.prepend(QLatin1Char('-'));
-    return texto + sufixo;
+        texto.append(u'-');
+    char16_t d[24];
+    const int lidos = inteiros == 0 ? 0 : digitos(inteiros, d);
+    const int n = std::max(lidos, minimoInteiro_);
+    for (int i = 0; i < n; ++i) {
+        if (agrupa_ && i > 0 && (n - i) % 3 == 0)
+            texto.append(u'.');
+        texto.append(i < n - lidos ? u'0' : d[i - (n - lidos)]);
+    }
+    if (decimais_ > 0) {
+        texto.append(u',');
+        const int casas = digitos(fracao, d);
+        for (int falta = decimais_ - casas; falta > 0; --falta)
+            texto.append(u'0');
+        texto.append(d, casas);
+    }
+    texto.append(reinterpret_cast<const char16_t*>(sufixo_.utf16()), sufixo_.size());
+    return QString(reinterpret_cast<const QChar*>(texto.constData()), texto.size());
 }
 
 QString Ajusta(const QString& texto, int n)

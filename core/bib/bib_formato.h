@@ -17,6 +17,22 @@ QString Formato(const char* largura, const QString& texto);
 // from zero.
 QString FormataNumero(const char* padrao, double valor);
 
+// A number pattern read once, for the thousands of values of a report's column:
+// each value's text is FormataNumero's, built in one piece. Safe to use from several
+// threads at once.
+class FormatoNumero {
+public:
+    explicit FormatoNumero(const char* padrao);
+    QString operator()(double valor) const;
+
+private:
+    QString sufixo_;
+    bool agrupa_ = false;
+    int decimais_ = 0;
+    int minimoInteiro_ = 0;
+    double escala_ = 1;
+};
+
 // The text cut to n characters and filled with spaces up to n.
 QString Ajusta(const QString& texto, int n);
 

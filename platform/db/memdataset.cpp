@@ -98,8 +98,9 @@ void MemDataSet::appendTexts(std::initializer_list<QString> texts)
 
 QVariantList MemDataSet::textsInForm(std::initializer_list<QString> texts) const
 {
+    // Room for the whole row, so that appendInForm takes it without growing it.
     QVariantList linha;
-    linha.reserve(qsizetype(texts.size()));
+    linha.reserve(std::max(qsizetype(texts.size()), qsizetype(slotCount())));
     int i = 0;
     for (const QString& t : texts) {
         linha.append(t.isEmpty() ? QVariant() : QVariant(t.left(field(i).size())));

@@ -292,11 +292,31 @@ QString formatNumber(double value, int decimals)
     return br.toString(value, 'f', decimals);
 }
 
-ReportElement::ReportElement(Kind kind, QString name, QRectF rect)
-    : rect(rect), kind_(kind), name_(std::move(name))
+namespace {
+
+// Every element's first font: the application's with Arial of 13 pixels, made once
+// on each thread (and again when the application's font changes), so that a report
+// of a few dozen elements shares one font instead of making one each.
+const QFont& fonteInicial()
 {
-    font.setFamily(QStringLiteral("Arial"));
-    font.setPixelSize(13);
+    thread_local QFont daAplicacao, inicial;
+    thread_local bool feita = false;
+    const QFont agora;
+    if (!feita || !(agora == daAplicacao)) {
+        daAplicacao = agora;
+        inicial = agora;
+        inicial.setFamily(QStringLiteral("Arial"));
+        inicial.setPixelSize(13);
+        feita = true;
+    }
+    return inicial;
+}
+
+} // namespace
+
+ReportElement::ReportElement(Kind kind, QString name, QRectF rect)
+    : rect(rect), font(fonteInicial()), kind_(kind), name_(std::move(name))
+{
 }
 
 namespace {

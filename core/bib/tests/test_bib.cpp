@@ -1,6 +1,7 @@
 // Tests of the shared routines of Bib: texts, numbers, dates, folders and the
 // product texts, with a database part for the routines that read tables.
 #include "core/bib/bib_datas.h"
+#include "core/bib/bib_formato.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_pastas.h"
 #include "core/bib/bib_produtos.h"
@@ -70,6 +71,43 @@ TEST(BibTextos, FillingAndAlignment)
     EXPECT_EQ(Bib::ZerosEsquerda(QStringLiteral("  42  "), 6), QStringLiteral("000042"));
     EXPECT_EQ(Bib::ZerosEsquerda(QStringLiteral(" 1234567 "), 6), QStringLiteral("1234567"));
     EXPECT_EQ(Bib::ZerosEsquerda(QStringLiteral(" 123456"), 6), QStringLiteral("123456"));
+}
+
+// Each pattern's text of values at the edges: zero and a negative zero, halves
+// rounding away from zero (2,675 stored as 2,67499...), carries into a new thousand,
+// the least integer digits, grouping and a suffix; a pattern read once formats as
+// the routine does.
+TEST(BibTextos, FormataNumeroPatterns)
+{
+    const char* padroes[] = {"###,##0.00", "###,##0", "##0.00", "0.000", "000,000", "##0%"};
+    const struct {
+        double valor;
+        const char* textos[6];
+    } casos[] = {
+        {0, {"0,00", "0", "0,00", "0,000", "000.000", "0%"}},
+        {-0.0, {"0,00", "0", "0,00", "0,000", "000.000", "0%"}},
+        {0.004, {"0,00", "0", "0,00", "0,004", "000.000", "0%"}},
+        {-0.004, {"0,00", "0", "0,00", "-0,004", "000.000", "0%"}},
+        {0.005, {"0,01", "0", "0,01", "0,005", "000.000", "0%"}},
+        {-0.005, {"-0,01", "0", "-0,01", "-0,005", "000.000", "0%"}},
+        {2.675, {"2,68", "3", "2,68", "2,675", "000.003", "3%"}},
+        {-2.675, {"-2,68", "-3", "-2,68", "-2,675", "-000.003", "-3%"}},
+        {1.005, {"1,01", "1", "1,01", "1,005", "000.001", "1%"}},
+        {-0.5, {"-0,50", "-1", "-0,50", "-0,500", "-000.001", "-1%"}},
+        {12.345, {"12,35", "12", "12,35", "12,345", "000.012", "12%"}},
+        {999.995, {"1.000,00", "1.000", "1000,00", "999,995", "001.000", "1000%"}},
+        {-999.995, {"-1.000,00", "-1.000", "-1000,00", "-999,995", "-001.000", "-1000%"}},
+        {1000, {"1.000,00", "1.000", "1000,00", "1000,000", "001.000", "1000%"}},
+        {-1234567.891, {"-1.234.567,89", "-1.234.568", "-1234567,89", "-1234567,891", "-1.234.568", "-1234568%"}},
+        {999999.999, {"1.000.000,00", "1.000.000", "1000000,00", "999999,999", "1.000.000", "1000000%"}},
+        {12345678901.25, {"12.345.678.901,25", "12.345.678.901", "12345678901,25", "12345678901,250", "12.345.678.901", "12345678901%"}},
+    };
+    for (const auto& c : casos)
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::string(padroes[i]) + " " + std::to_string(c.valor));
+            EXPECT_EQ(Bib::FormataNumero(padroes[i], c.valor), QString::fromUtf8(c.textos[i]));
+            EXPECT_EQ(Bib::FormatoNumero(padroes[i])(c.valor), QString::fromUtf8(c.textos[i]));
+        }
 }
 
 // The fill in front is half the difference with an odd half going to the even
