@@ -218,10 +218,10 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm, bo
             return;
         QDir().mkpath(saida);
         const QString destino = QDir(saida).filePath(
-            QStringLiteral("%1_%2.pdf")
+            QStringLiteral("%1_%2%3.pdf")
                 .arg(backend == db::Backend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
-                     correiosForm ? QStringLiteral("TFrmEtiqCorreios") : QStringLiteral("TFrmEtiqDest"))
-                + (textos ? QStringLiteral("_textos") : QString()));
+                     correiosForm ? QStringLiteral("TFrmEtiqCorreios") : QStringLiteral("TFrmEtiqDest"),
+                     textos ? QStringLiteral("_textos") : QString()));
         QFile::remove(destino);
         QFile::copy(pdf, destino);
     };

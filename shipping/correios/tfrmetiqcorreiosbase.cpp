@@ -156,16 +156,22 @@ void TFrmEtiqCorreiosBase::EtiquetaBeforePrint(const ReportContext& ctx)
 
 void TFrmEtiqCorreiosBase::adiantaSimbolos()
 {
-    // The service codes are read again for the contract set now.
-    codigos_.clear();
-    QList<QPair<int, QByteArray>> simbolos;
-    for (const QHash<QString, QString>& linha : std::as_const(linhas_)) {
-        const EtiquetaCorreios e = etiquetaDe([&](const char* nome) { return linha.value(QString::fromLatin1(nome)); });
-        simbolos << qMakePair(int(BARCODE_DATAMATRIX), textoDataMatrix(e, rem_, Cartao).toUtf8())
-                 << qMakePair(int(BARCODE_CODE128B), e.etiqueta.toUtf8())
-                 << qMakePair(int(BARCODE_CODE128), SoDigitos(e.destinatario.cep).toUtf8());
+    // The texts are made once for the card and contract set (the page count's pass
+    // and the drawing's ask for the same), the service codes read again for them.
+    const QString para = Cartao + QLatin1Char('\n') + Contrato;
+    if (para != simbolosPara_ || simbolos_.isEmpty()) {
+        codigos_.clear();
+        simbolos_.clear();
+        for (const QHash<QString, QString>& linha : std::as_const(linhas_)) {
+            const EtiquetaCorreios e =
+                etiquetaDe([&](const char* nome) { return linha.value(QString::fromLatin1(nome)); });
+            simbolos_ << qMakePair(int(BARCODE_DATAMATRIX), textoDataMatrix(e, rem_, Cartao).toUtf8())
+                      << qMakePair(int(BARCODE_CODE128B), e.etiqueta.toUtf8())
+                      << qMakePair(int(BARCODE_CODE128), SoDigitos(e.destinatario.cep).toUtf8());
+        }
+        simbolosPara_ = para;
     }
-    nvx::report::encodeSymbolsAhead(simbolos);
+    nvx::report::encodeSymbolsAhead(simbolos_);
 }
 
 QString TFrmEtiqCorreiosBase::DataMatrix(int lado) const

@@ -48,6 +48,8 @@ private:
     QHash<QString, QString> codigos_; // posting code by carrier code
     QHash<QPair<QString, int>, Destinatario> destinatarios_; // by customer and delivery address
     QList<QHash<QString, QString>> linhas_; // every row's columns, in print order
+    QList<QPair<int, QByteArray>> simbolos_; // every label's symbols, in print order
+    QString simbolosPara_;                   // the card and contract they were made for
     EtiquetaCorreios atual_[2];
     bool direita_ = false;
 };
