@@ -8,11 +8,10 @@
 #include <QPainter>
 #include <QSet>
 #include <QTextLayout>
+#include <QThread>
 
 #include <qrencode.h>
 #include <zint.h>
-
-#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -97,13 +96,17 @@ QHash<ChaveLinha, std::shared_ptr<const Linha>>& linhasFeitas()
 // Draws `s` on one line inside `r` as QPainter::drawText lays it out there, in the
 // painter's font, with the line laid out once for the same text in the same font:
 // the texts a form repeats on every page are shaped once for the run. False, with
-// nothing drawn, for a text that line cannot take (wrapped, several lines, tabs,
-// decorations); drawText draws those.
+// nothing drawn, for a text that line cannot take (wrapped onto several lines,
+// several lines, tabs, decorations); drawText draws those. A wrapped text narrower
+// than `r`, without spaces at its ends, is the one line drawText would make of it.
 bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
 {
     const QFont& font = p.font();
-    if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced)) || (flags & Qt::AlignJustify)
-        || p.layoutDirection() == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut())
+    const bool quebra = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    if ((flags & Qt::TextJustificationForced) || (flags & Qt::AlignJustify) || p.layoutDirection() == Qt::RightToLeft
+        || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    if (quebra && (s.isEmpty() || s.front().isSpace() || s.back().isSpace()))
         return false;
     // Only characters that read left to right or take the line's direction, below the
     // scripts written right to left (and their direction marks): such a line is laid
@@ -141,6 +144,8 @@ bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
         i = feitas.insert(chave, std::move(l));
     }
     const Linha& l = **i;
+    if (quebra && l.avanco >= r.width())
+        return false;
     qreal x = 0, y = 0;
     if (flags & Qt::AlignBottom)
         y = r.height() - l.altura;

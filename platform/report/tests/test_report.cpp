@@ -325,40 +325,42 @@ TEST_F(ReportTest, SymbolsAskedAheadAndLetGoLeaveNothingBehind)
 }
 
 // A text that fits its place lands where QPainter::drawText puts it, in every
-// alignment, also when its line was laid out for an earlier page; one that does not
-// fit is cut at its place's edges.
+// alignment, wrapped or not, also when its line was laid out for an earlier page;
+// one that does not fit is cut at its place's edges.
 TEST_F(ReportTest, TextsLandWhereDrawTextPutsThem)
 {
     const Qt::Alignment alinhamentos[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
                                          Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
                                          Qt::AlignCenter};
     const QString textos[] = {u8("Nota Fiscal:"), u8(" DESTINATÁRIO "), u8("FRÁGIL: CONTÉM LIVROS!"), u8("12345")};
-    for (const Qt::Alignment a : alinhamentos)
-        for (const QString& t : textos) {
-            SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)));
-            ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
-            e.font.setPixelSize(17);
-            e.font.setBold(t.size() > 12);
-            e.alignment = a;
-            e.value = [t](const ReportContext&) { return QVariant(t); };
-            QImage esperada(320, 60, QImage::Format_RGB32);
-            esperada.fill(Qt::white);
-            {
-                QPainter p(&esperada);
-                p.setFont(e.font);
-                p.drawText(e.rect, int(a), t);
-            }
-            for (int vez = 0; vez < 2; ++vez) {
-                QImage img(320, 60, QImage::Format_RGB32);
-                img.fill(Qt::white);
+    for (const bool quebra : {false, true})
+        for (const Qt::Alignment a : alinhamentos)
+            for (const QString& t : textos) {
+                SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)) + (quebra ? " wrapped" : ""));
+                ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
+                e.font.setPixelSize(17);
+                e.font.setBold(t.size() > 12);
+                e.alignment = a;
+                e.wordWrap = quebra;
+                e.value = [t](const ReportContext&) { return QVariant(t); };
+                QImage esperada(320, 60, QImage::Format_RGB32);
+                esperada.fill(Qt::white);
                 {
-                    QPainter p(&img);
-                    e.paint(p, {0, 0}, ReportContext{});
+                    QPainter p(&esperada);
+                    p.setFont(e.font);
+                    p.drawText(e.rect, int(a) | (quebra ? Qt::TextWordWrap : 0), t);
                 }
-                EXPECT_EQ(img, esperada) << vez;
+                for (int vez = 0; vez < 2; ++vez) {
+                    QImage img(320, 60, QImage::Format_RGB32);
+                    img.fill(Qt::white);
+                    {
+                        QPainter p(&img);
+                        e.paint(p, {0, 0}, ReportContext{});
+                    }
+                    EXPECT_EQ(img, esperada) << vez;
+                }
+                releasePaintCaches();
             }
-            releasePaintCaches();
-        }
     // Too long for its place: nothing is drawn past the right edge.
     ReportElement longo(ReportElement::Kind::Text, QStringLiteral("Longo"), {10, 10, 60, 30});
     longo.font.setPixelSize(17);
