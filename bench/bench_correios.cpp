@@ -3,8 +3,9 @@
 // server is configured, PostgreSQL. Timed side by side: gathering a week and a month
 // of orders and its bare select and inserts on the raw driver; the weight and size of
 // a PLP of 15 orders and one grouped statement over their items; 500 Correios labels
-// to PDF and the same pages of the address label; a PLP built and sent to the SIGEP
-// stand-in and the same bytes posted by the HTTPS client alone.
+// to PDF and the same pages of the address label, and both forms with their texts
+// alone (how much more content the Correios page carries); a PLP built and sent to
+// the SIGEP stand-in and the same bytes posted by the HTTPS client alone.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "platform/base/installsettings.h"
