@@ -3,8 +3,9 @@
 // server is configured, PostgreSQL. Timed side by side: gathering a week and a month
 // of orders and its bare select and inserts on the raw driver; the weight and size of
 // a PLP of 15 orders and one grouped statement over their items; 500 Correios labels
-// to PDF and the same pages of the address label; a PLP built and sent to the SIGEP
-// stand-in and the same bytes posted by the HTTPS client alone.
+// to PDF and the same pages of the address label, and both forms with their texts
+// alone (how much more content the Correios page carries); a PLP built and sent to
+// the SIGEP stand-in and the same bytes posted by the HTTPS client alone.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "platform/base/installsettings.h"
@@ -190,8 +191,20 @@ void dimensoes(benchmark::State& state, db::Backend backend, bool agrupado)
     }
 }
 
-// The 500 labels: rows of ETIQUETAS for the Correios label, the address buffer for the other.
-void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
+// Only the texts of a label form: its symbols, pictures, frames and lines hidden.
+void soTextos(nvx::report::ReportBand& b)
+{
+    for (const auto& e : b.elements())
+        if (e->kind() != nvx::report::ReportElement::Kind::Text) {
+            e->visible = false;
+            e->visibleWhen = [](const nvx::report::ReportContext&) { return false; };
+        }
+}
+
+// The 500 labels: rows of ETIQUETAS for the Correios label, the address buffer for the
+// other. With `textos` only the labels' texts are drawn, through the same engine: a
+// measure of how much more content the Correios page carries, not the goal's baseline.
+void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm, bool textos = false)
 {
     if (!prepara(state, backend))
         return;
@@ -206,9 +219,10 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
             return;
         QDir().mkpath(saida);
         const QString destino = QDir(saida).filePath(
-            QStringLiteral("%1_%2.pdf")
+            QStringLiteral("%1_%2%3.pdf")
                 .arg(backend == db::Backend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
-                     correiosForm ? QStringLiteral("TFrmEtiqCorreios") : QStringLiteral("TFrmEtiqDest")));
+                     correiosForm ? QStringLiteral("TFrmEtiqCorreios") : QStringLiteral("TFrmEtiqDest"),
+                     textos ? QStringLiteral("_textos") : QString()));
         QFile::remove(destino);
         QFile::copy(pdf, destino);
     };
@@ -227,6 +241,8 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
             correios::TFrmEtiqCorreios r(q);
             r.Cartao = QStringLiteral("0067599079");
             r.Contrato = QStringLiteral("9912345678");
+            if (textos)
+                soTextos(*r.DetailBand1);
             if (!r.QR.exportPdf(pdf) || r.QR.pageCount() != Etiquetas)
                 state.SkipWithError("the labels were not written");
         }
@@ -252,6 +268,8 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
     }
     for (auto _ : state) {
         shipping::TFrmEtiqDest r(m);
+        if (textos)
+            soTextos(*r.DetailBand1);
         if (!r.QR.exportPdf(pdf) || r.QR.pageCount() != Etiquetas)
             state.SkipWithError("the labels were not written");
     }
@@ -334,6 +352,10 @@ void envioPlp(benchmark::State& state, db::Backend backend, bool soCliente)
     BENCHMARK_CAPTURE(dimensoes, Motor##_agrupado, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);          \
     BENCHMARK_CAPTURE(rotulos, Motor##_TFrmEtiqCorreios, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);    \
     BENCHMARK_CAPTURE(rotulos, Motor##_TFrmEtiqDest, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_CAPTURE(rotulos, Motor##_conteudo_TFrmEtiqCorreios_textos, db::Backend::Motor, true, true)              \
+        ->Unit(benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE(rotulos, Motor##_conteudo_TFrmEtiqDest_textos, db::Backend::Motor, false, true)                 \
+        ->Unit(benchmark::kMillisecond);                                                                               \
     BENCHMARK_CAPTURE(envioPlp, Motor##_SolicitarPLP, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);      \
     BENCHMARK_CAPTURE(envioPlp, Motor##_HttpsClient, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)
 

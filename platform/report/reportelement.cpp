@@ -6,13 +6,19 @@
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
+#include <QSet>
 #include <QTextLayout>
+#include <QThread>
 
 #include <qrencode.h>
 #include <zint.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace nvx::report {
 
@@ -90,13 +96,17 @@ QHash<ChaveLinha, std::shared_ptr<const Linha>>& linhasFeitas()
 // Draws `s` on one line inside `r` as QPainter::drawText lays it out there, in the
 // painter's font, with the line laid out once for the same text in the same font:
 // the texts a form repeats on every page are shaped once for the run. False, with
-// nothing drawn, for a text that line cannot take (wrapped, several lines, tabs,
-// decorations); drawText draws those.
+// nothing drawn, for a text that line cannot take (wrapped onto several lines,
+// several lines, tabs, decorations); drawText draws those. A wrapped text narrower
+// than `r`, without spaces at its ends, is the one line drawText would make of it.
 bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
 {
     const QFont& font = p.font();
-    if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced)) || (flags & Qt::AlignJustify)
-        || p.layoutDirection() == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut())
+    const bool quebra = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    if ((flags & Qt::TextJustificationForced) || (flags & Qt::AlignJustify) || p.layoutDirection() == Qt::RightToLeft
+        || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    if (quebra && (s.isEmpty() || s.front().isSpace() || s.back().isSpace()))
         return false;
     // Only characters that read left to right or take the line's direction, below the
     // scripts written right to left (and their direction marks): such a line is laid
@@ -134,6 +144,8 @@ bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
         i = feitas.insert(chave, std::move(l));
     }
     const Linha& l = **i;
+    if (quebra && l.avanco >= r.width())
+        return false;
     qreal x = 0, y = 0;
     if (flags & Qt::AlignBottom)
         y = r.height() - l.altura;
@@ -184,34 +196,123 @@ QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>>& simbolosFeitos()
     return feitos;
 }
 
+// The symbol of `data` as libzint encodes it; null for a text libzint refuses.
+// Each call has its own libzint symbol, so several threads may encode at once.
+std::shared_ptr<const Simbolo> codifica(int symbology, const QByteArray& data)
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+    if (!sym)
+        return nullptr;
+    sym->symbology = symbology;
+    sym->show_hrt = 0;
+    // A DataMatrix is the smallest square symbol that holds the text.
+    if (symbology == BARCODE_DATAMATRIX)
+        sym->option_3 = DM_SQUARE;
+    if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= 5)
+        return nullptr;
+    auto s = std::make_shared<Simbolo>();
+    if (symbology == BARCODE_DATAMATRIX) {
+        modulosDaMatriz(*sym, *s);
+        return s;
+    }
+    if (ZBarcode_Buffer_Vector(sym.get(), 0) >= 5 || !sym->vector)
+        return nullptr;
+    s->tamanho = QSizeF(sym->vector->width, sym->vector->height);
+    for (auto* b = sym->vector->rectangles; b; b = b->next)
+        s->barras << QRectF(b->x, b->y, b->width, b->height);
+    return s;
+}
+
+using ChaveSimbolo = QPair<int, QByteArray>;
+
+// Symbols being encoded ahead by worker threads for the pages this thread draws
+// next: the workers take the texts in the order given, so the first pages' symbols
+// are done first. Letting go stops the workers and waits for them.
+class SimbolosAdiante {
+public:
+    ~SimbolosAdiante() { solta(); }
+
+    void pede(std::vector<ChaveSimbolo> chaves)
+    {
+        if (chaves.empty())
+            return;
+        auto lote = std::make_shared<Lote>();
+        lote->tarefas.reserve(chaves.size());
+        for (ChaveSimbolo& c : chaves) {
+            lote->tarefas.push_back({std::move(c), {}});
+            prontos_.insert(lote->tarefas.back().chave, lote->tarefas.back().pronto.get_future().share());
+        }
+        const int livres = std::max(1, QThread::idealThreadCount() - 1);
+        const int n = int(std::min<size_t>(std::min(kTrabalhadores, livres), lote->tarefas.size()));
+        for (int i = 0; i < n; ++i)
+            trabalhadores_.emplace_back([lote] {
+                for (size_t t; !lote->parar && (t = lote->proxima++) < lote->tarefas.size();) {
+                    Tarefa& tarefa = lote->tarefas[t];
+                    tarefa.pronto.set_value(codifica(tarefa.chave.first, tarefa.chave.second));
+                }
+            });
+        lotes_.push_back(std::move(lote));
+    }
+
+    bool pedido(const ChaveSimbolo& c) const { return prontos_.contains(c); }
+
+    // The symbol encoded ahead for `c`, waiting for it when its worker has not
+    // finished it yet; false when it was never asked for.
+    bool toma(const ChaveSimbolo& c, std::shared_ptr<const Simbolo>& s)
+    {
+        const auto i = prontos_.find(c);
+        if (i == prontos_.end())
+            return false;
+        s = i->get();
+        prontos_.erase(i);
+        return true;
+    }
+
+    void solta()
+    {
+        for (auto& l : lotes_)
+            l->parar = true;
+        for (std::thread& t : trabalhadores_)
+            t.join();
+        trabalhadores_.clear();
+        lotes_.clear();
+        prontos_.clear();
+    }
+
+private:
+    static constexpr int kTrabalhadores = 3;
+    struct Tarefa {
+        ChaveSimbolo chave;
+        std::promise<std::shared_ptr<const Simbolo>> pronto;
+    };
+    struct Lote {
+        std::vector<Tarefa> tarefas;
+        std::atomic<size_t> proxima{0};
+        std::atomic<bool> parar{false};
+    };
+    std::vector<std::shared_ptr<Lote>> lotes_;
+    std::vector<std::thread> trabalhadores_;
+    QHash<ChaveSimbolo, std::shared_future<std::shared_ptr<const Simbolo>>> prontos_;
+};
+
+SimbolosAdiante& simbolosAdiante()
+{
+    thread_local SimbolosAdiante adiante;
+    return adiante;
+}
+
 // The symbol of `data`, encoded once for the texts printed again (a postal code,
-// a form's fixed code); null for a text libzint refuses.
+// a form's fixed code) or taken from those encoded ahead; null for a text libzint
+// refuses.
 std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
 {
     auto& feitos = simbolosFeitos();
-    const QPair<int, QByteArray> chave(symbology, data);
+    const ChaveSimbolo chave(symbology, data);
     if (const auto i = feitos.constFind(chave); i != feitos.cend())
         return *i;
-    std::shared_ptr<Simbolo> s;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
-    if (sym) {
-        sym->symbology = symbology;
-        sym->show_hrt = 0;
-        // A DataMatrix is the smallest square symbol that holds the text.
-        if (symbology == BARCODE_DATAMATRIX)
-            sym->option_3 = DM_SQUARE;
-        if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < 5) {
-            if (symbology == BARCODE_DATAMATRIX) {
-                s = std::make_shared<Simbolo>();
-                modulosDaMatriz(*sym, *s);
-            } else if (ZBarcode_Buffer_Vector(sym.get(), 0) < 5 && sym->vector) {
-                s = std::make_shared<Simbolo>();
-                s->tamanho = QSizeF(sym->vector->width, sym->vector->height);
-                for (auto* b = sym->vector->rectangles; b; b = b->next)
-                    s->barras << QRectF(b->x, b->y, b->width, b->height);
-            }
-        }
-    }
+    std::shared_ptr<const Simbolo> s;
+    if (!simbolosAdiante().toma(chave, s))
+        s = codifica(symbology, data);
     if (feitos.size() >= 256)
         feitos.clear();
     feitos.insert(chave, s);
@@ -279,8 +380,24 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
+void encodeSymbolsAhead(const QList<QPair<int, QByteArray>>& symbols)
+{
+    SimbolosAdiante& adiante = simbolosAdiante();
+    const auto& feitos = simbolosFeitos();
+    std::vector<ChaveSimbolo> chaves;
+    QSet<ChaveSimbolo> vistos;
+    for (const ChaveSimbolo& c : symbols) {
+        if (c.second.isEmpty() || feitos.contains(c) || adiante.pedido(c) || vistos.contains(c))
+            continue;
+        vistos.insert(c);
+        chaves.push_back(c);
+    }
+    adiante.pede(std::move(chaves));
+}
+
 void releasePaintCaches()
 {
+    simbolosAdiante().solta();
     fontesFeitas().clear();
     linhasFeitas().clear();
     simbolosFeitos().clear();

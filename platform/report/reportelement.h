@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -92,6 +94,13 @@ private:
 // device, lines laid out, symbols encoded) on this thread: an output calls it when
 // its pages are drawn.
 void releasePaintCaches();
+
+// Starts encoding `symbols` (libzint's symbology and the bytes a barcode element
+// draws) on a few worker threads, in the order given, for the pages
+// this thread draws next; a symbol drawn before its worker is done waits for it.
+// They are the same symbols as those encoded while drawing, and last until
+// releasePaintCaches().
+void encodeSymbolsAhead(const QList<QPair<int, QByteArray>>& symbols);
 
 // A number with the decimal comma and the thousands point ("1.234,50").
 QString formatNumber(double value, int decimals);

@@ -70,11 +70,16 @@ TFrmEtiqCorreiosBase::TFrmEtiqCorreiosBase(nvx::db::DataSet& etiquetas, bool dua
     const qreal comprimento = duas_ ? 297 : kAltura * 25.4 / 96;
     const QMarginsF margens = duas_ ? QMarginsF(1.5, 0, 1.5, 0) : QMarginsF();
     nvx::shipping::PaginaEtiqueta(*this, largura, comprimento, margens, kAltura * 25.4 / 96);
-    // Every recipient of the run read before it.
+    // Every recipient of the run read before it, and every row kept for the
+    // symbols encoded ahead.
     QList<QPair<QString, int>> parcelas;
-    for (etiquetas.first(); !etiquetas.eof(); etiquetas.next())
+    for (etiquetas.first(); !etiquetas.eof(); etiquetas.next()) {
         parcelas << qMakePair(etiquetas.fieldByName(QStringLiteral("CLIFORN")).asString().trimmed(),
                               etiquetas.fieldByName(QStringLiteral("ENTREGA")).asInteger());
+        QHash<QString, QString>& linha = linhas_.emplace_back();
+        for (const char* c : kCampos)
+            linha.insert(QString::fromLatin1(c), etiquetas.fieldByName(QString::fromLatin1(c)).asString().trimmed());
+    }
     etiquetas.first();
     const QList<Destinatario> lidos = leDestinatarios(DM->connection(), parcelas);
     for (int i = 0; i < parcelas.size(); ++i)
@@ -88,6 +93,14 @@ TFrmEtiqCorreiosBase::TFrmEtiqCorreiosBase(nvx::db::DataSet& etiquetas, bool dua
     QR.onBeforePrint = [this](nvx::report::ReportBand& b, ReportElement* e, const ReportContext& ctx) {
         if (!e && &b == DetailBand1)
             EtiquetaBeforePrint(ctx);
+    };
+    // The symbols of the whole run are encoded on worker threads while its pages
+    // are drawn in order (the page count's pass starts them, drawing takes them).
+    QR.onStartPage = [this, antes = QR.onStartPage](const ReportContext& ctx) {
+        if (antes)
+            antes(ctx);
+        if (ctx.page == 1)
+            adiantaSimbolos();
     };
     QRBeforePrint();
     monta(0);
@@ -107,33 +120,58 @@ void TFrmEtiqCorreiosBase::QRBeforePrint()
     logo_ = Logo->image;
 }
 
+EtiquetaCorreios TFrmEtiqCorreiosBase::etiquetaDe(const std::function<QString(const char*)>& le)
+{
+    EtiquetaCorreios e;
+    e.etiqueta = le("ETIQUETA");
+    e.nf = le("NF");
+    e.nped = le("NPED");
+    e.plp = le("PLP");
+    e.servico = le("SERVICO");
+    e.modico = e.servico == QLatin1String("MODIC");
+    e.cod = e.modico ? QStringLiteral("3") : QStringLiteral("0");
+    if (!codigos_.contains(e.servico))
+        codigos_.insert(e.servico, DM->connection()
+                                       .scalar(QStringLiteral("select codigo from serv_correios where contrato = ? "
+                                                              "and servico = ?"),
+                                               {Contrato, e.servico})
+                                       .toString()
+                                       .trimmed());
+    e.codigoServico = codigos_.value(e.servico);
+    e.destinatario = destinatarios_.value(qMakePair(le("CLIFORN"), le("ENTREGA").toInt()));
+    return e;
+}
+
 void TFrmEtiqCorreiosBase::EtiquetaBeforePrint(const ReportContext& ctx)
 {
-    db::Connection& c = DM->connection();
     direita_ = duas_ && valorDaLinha(ctx, QStringLiteral("TEM_D")) == QLatin1String("S");
     for (int lado = 0; lado < (duas_ ? 2 : 1); ++lado) {
         const QString suf = lado ? QStringLiteral("_D") : QString();
-        const auto le = [&](const char* nome) { return valorDaLinha(ctx, QString::fromLatin1(nome) + suf); };
-        EtiquetaCorreios& e = atual_[lado];
-        e = EtiquetaCorreios();
-        if (!presente(lado))
-            continue;
-        e.etiqueta = le("ETIQUETA");
-        e.nf = le("NF");
-        e.nped = le("NPED");
-        e.plp = le("PLP");
-        e.servico = le("SERVICO");
-        e.modico = e.servico == QLatin1String("MODIC");
-        e.cod = e.modico ? QStringLiteral("3") : QStringLiteral("0");
-        if (!codigos_.contains(e.servico))
-            codigos_.insert(e.servico, c.scalar(QStringLiteral("select codigo from serv_correios where contrato = ? "
-                                                               "and servico = ?"),
-                                                {Contrato, e.servico})
-                                           .toString()
-                                           .trimmed());
-        e.codigoServico = codigos_.value(e.servico);
-        e.destinatario = destinatarios_.value(qMakePair(le("CLIFORN"), le("ENTREGA").toInt()));
+        atual_[lado] = presente(lado) ? etiquetaDe([&](const char* nome) {
+            return valorDaLinha(ctx, QString::fromLatin1(nome) + suf);
+        })
+                                      : EtiquetaCorreios();
     }
+}
+
+void TFrmEtiqCorreiosBase::adiantaSimbolos()
+{
+    // The texts are made once for the card and contract set (the page count's pass
+    // and the drawing's ask for the same), the service codes read again for them.
+    const QString para = Cartao + QLatin1Char('\n') + Contrato;
+    if (para != simbolosPara_ || simbolos_.isEmpty()) {
+        codigos_.clear();
+        simbolos_.clear();
+        for (const QHash<QString, QString>& linha : std::as_const(linhas_)) {
+            const EtiquetaCorreios e =
+                etiquetaDe([&](const char* nome) { return linha.value(QString::fromLatin1(nome)); });
+            simbolos_ << qMakePair(int(BARCODE_DATAMATRIX), textoDataMatrix(e, rem_, Cartao).toUtf8())
+                      << qMakePair(int(BARCODE_CODE128B), e.etiqueta.toUtf8())
+                      << qMakePair(int(BARCODE_CODE128), SoDigitos(e.destinatario.cep).toUtf8());
+        }
+        simbolosPara_ = para;
+    }
+    nvx::report::encodeSymbolsAhead(simbolos_);
 }
 
 QString TFrmEtiqCorreiosBase::DataMatrix(int lado) const

@@ -32,6 +32,10 @@ private:
     using Texto = std::function<QString(const EtiquetaCorreios&)>;
     using Condicao = std::function<bool(const EtiquetaCorreios&)>;
     void monta(int lado);
+    // The label of one row, its columns read through `le`.
+    EtiquetaCorreios etiquetaDe(const std::function<QString(const char*)>& le);
+    // At the start of a run: every label's symbols set to be encoded ahead.
+    void adiantaSimbolos();
     nvx::report::ReportElement& texto(int lado, const char* nome, qreal x, qreal y, qreal pontos, bool negrito,
                                       Texto valor, Condicao mostra = {});
     bool presente(int lado) const { return lado == 0 || direita_; }
@@ -43,6 +47,9 @@ private:
     QString endereco_, cidade_, cep_;
     QHash<QString, QString> codigos_; // posting code by carrier code
     QHash<QPair<QString, int>, Destinatario> destinatarios_; // by customer and delivery address
+    QList<QHash<QString, QString>> linhas_; // every row's columns, in print order
+    QList<QPair<int, QByteArray>> simbolos_; // every label's symbols, in print order
+    QString simbolosPara_;                   // the card and contract they were made for
     EtiquetaCorreios atual_[2];
     bool direita_ = false;
 };

@@ -243,78 +243,124 @@ TEST_F(ReportTest, BarcodesAndQrCodesDrawOnlyValidData)
 }
 
 // The modules of a DataMatrix read from the encoded rows are the ones libzint draws
-// itself: same modules, same quiet zone, for texts of several sizes.
+// itself: same modules, same quiet zone, for texts of several sizes, whether encoded
+// while drawing or ahead on the worker threads.
 TEST_F(ReportTest, DataMatrixModulesAreTheOnesLibzintDraws)
 {
-    for (const int tamanho : {5, 60, 140, 300}) {
+    const auto textoDe = [](int tamanho) {
         QByteArray texto;
         for (int i = 0; i < tamanho; ++i)
             texto += char('0' + (i * 7 + tamanho) % 43);
-        SCOPED_TRACE(tamanho);
-        std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
-        sym->symbology = BARCODE_DATAMATRIX;
-        sym->option_3 = DM_SQUARE;
-        sym->output_options |= BARCODE_QUIET_ZONES;
-        ASSERT_LT(ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(texto.constData()), int(texto.size())), 5);
-        ASSERT_LT(ZBarcode_Buffer_Vector(sym.get(), 0), 5);
-        // Ten pixels a module: no module edge falls inside a pixel.
-        const int lado = (sym->width + 2) * 10;
-        QImage zint(lado, lado, QImage::Format_RGB32), nosso(lado, lado, QImage::Format_RGB32);
-        zint.fill(Qt::white);
-        nosso.fill(Qt::white);
-        {
-            QPainter p(&zint);
-            const qreal escala = lado / sym->vector->width;
-            for (auto* b = sym->vector->rectangles; b; b = b->next)
-                p.fillRect(QRectF(b->x * escala, b->y * escala, b->width * escala, b->height * escala), Qt::black);
+        return texto;
+    };
+    const QList<int> tamanhos{5, 60, 140, 300};
+    for (const bool adiante : {false, true}) {
+        SCOPED_TRACE(adiante ? "ahead" : "while drawing");
+        if (adiante) {
+            QList<QPair<int, QByteArray>> simbolos;
+            for (const int tamanho : tamanhos)
+                simbolos << qMakePair(int(BARCODE_DATAMATRIX), textoDe(tamanho));
+            encodeSymbolsAhead(simbolos);
         }
-        ReportElement e(ReportElement::Kind::Barcode, QStringLiteral("DataMatrix"), QRectF(0, 0, lado, lado));
-        e.symbology = BARCODE_DATAMATRIX;
-        const QString s = QString::fromLatin1(texto);
-        e.value = [s](const ReportContext&) { return QVariant(s); };
-        {
-            QPainter p(&nosso);
-            e.paint(p, {0, 0}, ReportContext{});
+        for (const int tamanho : tamanhos) {
+            const QByteArray texto = textoDe(tamanho);
+            SCOPED_TRACE(tamanho);
+            std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+            sym->symbology = BARCODE_DATAMATRIX;
+            sym->option_3 = DM_SQUARE;
+            sym->output_options |= BARCODE_QUIET_ZONES;
+            ASSERT_LT(ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(texto.constData()), int(texto.size())), 5);
+            ASSERT_LT(ZBarcode_Buffer_Vector(sym.get(), 0), 5);
+            // Ten pixels a module: no module edge falls inside a pixel.
+            const int lado = (sym->width + 2) * 10;
+            QImage zint(lado, lado, QImage::Format_RGB32), nosso(lado, lado, QImage::Format_RGB32);
+            zint.fill(Qt::white);
+            nosso.fill(Qt::white);
+            {
+                QPainter p(&zint);
+                const qreal escala = lado / sym->vector->width;
+                for (auto* b = sym->vector->rectangles; b; b = b->next)
+                    p.fillRect(QRectF(b->x * escala, b->y * escala, b->width * escala, b->height * escala), Qt::black);
+            }
+            ReportElement e(ReportElement::Kind::Barcode, QStringLiteral("DataMatrix"), QRectF(0, 0, lado, lado));
+            e.symbology = BARCODE_DATAMATRIX;
+            const QString s = QString::fromLatin1(texto);
+            e.value = [s](const ReportContext&) { return QVariant(s); };
+            {
+                QPainter p(&nosso);
+                e.paint(p, {0, 0}, ReportContext{});
+            }
+            EXPECT_EQ(nosso, zint);
         }
-        EXPECT_EQ(nosso, zint);
+        releasePaintCaches();
     }
 }
 
+// Symbols asked ahead and let go before they are drawn: the workers stop and are
+// waited for, and the same texts drawn afterwards are encoded again.
+TEST_F(ReportTest, SymbolsAskedAheadAndLetGoLeaveNothingBehind)
+{
+    QList<QPair<int, QByteArray>> simbolos;
+    for (int i = 0; i < 400; ++i)
+        simbolos << qMakePair(int(BARCODE_DATAMATRIX), QByteArray::number(i).repeated(30))
+                 << qMakePair(int(BARCODE_CODE128), QByteArray::number(80000000 + i));
+    encodeSymbolsAhead(simbolos);
+    releasePaintCaches();
+    ReportElement e(ReportElement::Kind::Barcode, QStringLiteral("Cep"), QRectF(0, 0, 300, 80));
+    e.symbology = BARCODE_CODE128;
+    e.value = [](const ReportContext&) { return QVariant(QStringLiteral("80000007")); };
+    QImage depois(300, 80, QImage::Format_RGB32), sozinho(300, 80, QImage::Format_RGB32);
+    for (QImage* img : {&depois, &sozinho}) {
+        img->fill(Qt::white);
+        QPainter p(img);
+        e.paint(p, {0, 0}, ReportContext{});
+        p.end();
+        releasePaintCaches();
+    }
+    EXPECT_EQ(depois, sozinho);
+    int escuros = 0;
+    for (int x = 0; x < depois.width(); ++x)
+        escuros += qGray(depois.pixel(x, 40)) < 128;
+    EXPECT_GT(escuros, 50);
+}
+
 // A text that fits its place lands where QPainter::drawText puts it, in every
-// alignment, also when its line was laid out for an earlier page; one that does not
-// fit is cut at its place's edges.
+// alignment, wrapped or not, also when its line was laid out for an earlier page;
+// one that does not fit is cut at its place's edges.
 TEST_F(ReportTest, TextsLandWhereDrawTextPutsThem)
 {
     const Qt::Alignment alinhamentos[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
                                          Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
                                          Qt::AlignCenter};
     const QString textos[] = {u8("Nota Fiscal:"), u8(" DESTINATÁRIO "), u8("FRÁGIL: CONTÉM LIVROS!"), u8("12345")};
-    for (const Qt::Alignment a : alinhamentos)
-        for (const QString& t : textos) {
-            SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)));
-            ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
-            e.font.setPixelSize(17);
-            e.font.setBold(t.size() > 12);
-            e.alignment = a;
-            e.value = [t](const ReportContext&) { return QVariant(t); };
-            QImage esperada(320, 60, QImage::Format_RGB32);
-            esperada.fill(Qt::white);
-            {
-                QPainter p(&esperada);
-                p.setFont(e.font);
-                p.drawText(e.rect, int(a), t);
-            }
-            for (int vez = 0; vez < 2; ++vez) {
-                QImage img(320, 60, QImage::Format_RGB32);
-                img.fill(Qt::white);
+    for (const bool quebra : {false, true})
+        for (const Qt::Alignment a : alinhamentos)
+            for (const QString& t : textos) {
+                SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)) + (quebra ? " wrapped" : ""));
+                ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
+                e.font.setPixelSize(17);
+                e.font.setBold(t.size() > 12);
+                e.alignment = a;
+                e.wordWrap = quebra;
+                e.value = [t](const ReportContext&) { return QVariant(t); };
+                QImage esperada(320, 60, QImage::Format_RGB32);
+                esperada.fill(Qt::white);
                 {
-                    QPainter p(&img);
-                    e.paint(p, {0, 0}, ReportContext{});
+                    QPainter p(&esperada);
+                    p.setFont(e.font);
+                    p.drawText(e.rect, int(a) | (quebra ? Qt::TextWordWrap : 0), t);
                 }
-                EXPECT_EQ(img, esperada) << vez;
+                for (int vez = 0; vez < 2; ++vez) {
+                    QImage img(320, 60, QImage::Format_RGB32);
+                    img.fill(Qt::white);
+                    {
+                        QPainter p(&img);
+                        e.paint(p, {0, 0}, ReportContext{});
+                    }
+                    EXPECT_EQ(img, esperada) << vez;
+                }
+                releasePaintCaches();
             }
-            releasePaintCaches();
-        }
     // Too long for its place: nothing is drawn past the right edge.
     ReportElement longo(ReportElement::Kind::Text, QStringLiteral("Longo"), {10, 10, 60, 30});
     longo.font.setPixelSize(17);
