@@ -23,7 +23,14 @@ report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& no
 
 QString TextoDinheiro(Currency v)
 {
-    return Bib::FormataNumero("###,##0.00", v.toDouble());
+    static const Bib::FormatoNumero dinheiro("###,##0.00");
+    return dinheiro(v.toDouble());
+}
+
+QString TextoQuantidade(qint64 q)
+{
+    static const Bib::FormatoNumero quantidade("###,##0");
+    return quantidade(double(q));
 }
 
 QString SubtituloCaixa(const QString& caixa, const QString& fechamento)

@@ -22,6 +22,9 @@ report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& no
                                     const QString& texto, bool direita = false);
 // Money as the lists print it: "###,##0.00".
 QString TextoDinheiro(Currency v);
+// A quantity as the lists print it: "###,##0". Both read their pattern once and may
+// be called from several threads at once (a long listing's rows made in parallel).
+QString TextoQuantidade(qint64 q);
 
 // The subtitle of a list opened from the cash screen: "Caixa: " + register +
 // " - Fechamento: " + closing, either alone, or empty when neither is set.

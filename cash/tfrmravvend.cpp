@@ -1,6 +1,5 @@
 #include "cash/tfrmravvend.h"
 #include "cash/relatoriolista.h"
-#include "core/bib/bib_formato.h"
 #include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
 
@@ -12,28 +11,11 @@ using report::ReportContext;
 
 namespace {
 
-const Bib::FormatoNumero& formatoDinheiro()
-{
-    static const Bib::FormatoNumero f("###,##0.00");
-    return f;
-}
-
-const Bib::FormatoNumero& formatoQuantidade()
-{
-    static const Bib::FormatoNumero f("###,##0");
-    return f;
-}
-
-QString dinheiroVendedor(Currency v)
-{
-    return formatoDinheiro()(v.toDouble());
-}
-
 // The printed sums of a salesperson or of the period.
 QStringList textosSoma(const SomaVendaVendedor& s)
 {
-    return {formatoQuantidade()(s.qtde), dinheiroVendedor(s.lista), TextoDescontoPercentual(s.venda, s.lista),
-            dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+    return {TextoQuantidade(s.qtde), TextoDinheiro(s.lista), TextoDescontoPercentual(s.venda, s.lista),
+            TextoDinheiro(s.venda), TextoDinheiro(s.frete), TextoDinheiro(s.pedido)};
 }
 
 // "dd/MM/yyyy" written digit by digit (an empty text for an invalid date), as
@@ -70,9 +52,9 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
             s.soma(l);
             textos[i] = linhas_.textsInForm(
                 {l.vendedor, QString::number(l.nped), dataVendedor(l.dtped), l.operacao(), l.nomeCliente,
-                 formatoQuantidade()(s.qtde), dinheiroVendedor(s.lista),
-                 TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")), dinheiroVendedor(s.venda),
-                 dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)});
+                 TextoQuantidade(s.qtde), TextoDinheiro(s.lista),
+                 TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")), TextoDinheiro(s.venda),
+                 TextoDinheiro(s.frete), TextoDinheiro(s.pedido)});
         }
     };
     emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), formata);

@@ -1,6 +1,5 @@
 #include "cash/tfrmrvdprod2.h"
 #include "cash/relatoriolista.h"
-#include "core/bib/bib_formato.h"
 #include "platform/base/faixasparalelas.h"
 #include "platform/report/reportcontext.h"
 
@@ -11,16 +10,6 @@ namespace nvx::cash {
 using report::ReportContext;
 
 namespace {
-
-QString valorVendedor(Currency v)
-{
-    return Bib::FormataNumero("###,##0.00", v.toDouble());
-}
-
-QString qtdeVendedor(int q)
-{
-    return Bib::FormataNumero("###,##0", q);
-}
 
 QString cabecalhoEditora(const LinhaVendaProdutoVendedor& l)
 {
@@ -93,8 +82,8 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
                 grupo = QString::number(grupoDaLinha[i]);
             filas[i] = linhas_.textsInForm({l.editora, grupo, cabecalho, l.nbook, l.isbn, descricao, l.nomeVendedor,
                                             l.cliente, l.nomeCliente,
-                                            texto(qtdes, l.qtde, [&l] { return qtdeVendedor(l.qtde); }),
-                                            texto(valores, l.vendas.raw(), [&l] { return valorVendedor(l.vendas); })});
+                                            texto(qtdes, l.qtde, [&l] { return TextoQuantidade(l.qtde); }),
+                                            texto(valores, l.vendas.raw(), [&l] { return TextoDinheiro(l.vendas); })});
         }
     });
     for (QVariantList& f : filas)
@@ -122,9 +111,9 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
     const auto fixo = [](const QString& t) { return [t](const ReportContext&) { return QVariant(t); }; };
     const auto totais = [&texto](report::ReportBand& b, const QString& nome, qreal y, auto soma) {
         texto(b, QStringLiteral("Qt") + nome, {846, y, 60, 18},
-              [soma](const ReportContext& c) { return QVariant(qtdeVendedor(soma(c).qtde)); }, true, true);
+              [soma](const ReportContext& c) { return QVariant(TextoQuantidade(soma(c).qtde)); }, true, true);
         texto(b, QStringLiteral("Valor") + nome, {910, y, 137, 18},
-              [soma](const ReportContext& c) { return QVariant(valorVendedor(soma(c).vendas)); }, true, true);
+              [soma](const ReportContext& c) { return QVariant(TextoDinheiro(soma(c).vendas)); }, true, true);
     };
 
     // The publisher: its heading before its products and its total after them.
