@@ -117,6 +117,12 @@ void lePorBlocos(db::Connection& c, const QString& sql, const QVariantList& valo
 } // namespace
 
 struct ImportacaoVendasEV::Memoria {
+    // What `livro` reads of a product, from the catalog as "l": the publisher's short
+    // name, the selling and list prices.
+    inline static const QString kColunasLivroEV =
+        QStringLiteral("(select case when count(*) = 1 then max(e.shortn) end from editoras e where e.codigo = l.publisher), "
+                       "l.sellpr, l.list from livros l");
+
     // A product that an item may be: its code and the price it is offered at.
     struct Candidato {
         QString nbook;
@@ -160,9 +166,7 @@ struct ImportacaoVendasEV::Memoria {
         if (it != livros.constEnd())
             return *it;
         LivroEV l;
-        QSqlQuery& q = c.select(QStringLiteral("select (select case when count(*) = 1 then max(e.shortn) end from editoras e "
-                                               "where e.codigo = l.publisher), l.sellpr, l.list from livros l where l.nbook = ?"),
-                                {nbook});
+        QSqlQuery& q = c.select(QStringLiteral("select ") + kColunasLivroEV + QStringLiteral(" where l.nbook = ?"), {nbook});
         if (q.next())
             l = {true, q.value(0).toString().trimmed(), q.value(1).toDouble(), q.value(2).toDouble()};
         q.finish();
@@ -210,8 +214,7 @@ struct ImportacaoVendasEV::Memoria {
             if (!n.isEmpty() && !livros.contains(n) && !faltam.contains(n))
                 faltam << n;
         QHash<QString, std::pair<QString, LivroEV>> catalogo; // by the code case-folded: as stored, and the row
-        lePorBlocos(c, QStringLiteral("select l.nbook, (select case when count(*) = 1 then max(e.shortn) end from editoras e "
-                                      "where e.codigo = l.publisher), l.sellpr, l.list from livros l where l.nbook in (%1)"),
+        lePorBlocos(c, QStringLiteral("select l.nbook, ") + kColunasLivroEV + QStringLiteral(" where l.nbook in (%1)"),
                     faltam, [&](const QSqlQuery& q) {
                         catalogo.insert(q.value(0).toString().toCaseFolded(),
                                         {q.value(0).toString(), {true, q.value(1).toString().trimmed(), q.value(2).toDouble(),
