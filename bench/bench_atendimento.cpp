@@ -417,16 +417,27 @@ void preparaTelaPedido()
     sales::registraTelas();
 }
 
+// The base of the engine with its queue run and the order screen's tables, for the
+// pairs that work on the serving screen; null when the engine is not there.
+db::Connection* preparaFilaETela(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return nullptr;
+    db::Connection& c = conexao(backend);
+    filaPronta(c);
+    preparaTelaPedido();
+    return &c;
+}
+
 // The screen opened on the list (the clerk's wait once the screen exists): the queue's
 // time read, the list opened into the grid with its band and the base filter put on,
 // or bare, the same two statements read whole on the raw driver.
 void abertura(benchmark::State& state, db::Backend backend, bool bare)
 {
-    if (!prepara(state, backend))
+    db::Connection* base = preparaFilaETela(state, backend);
+    if (!base)
         return;
-    db::Connection& c = conexao(backend);
-    filaPronta(c);
-    preparaTelaPedido();
+    db::Connection& c = *base;
     nvx::testing::ScopedUi ui;
     std::unique_ptr<at::TFrmExpedOrc> f;
     if (!bare)
@@ -463,11 +474,10 @@ void operacaoVenda()
 // configured). The program's side of the bare reads above.
 void faturarDados(benchmark::State& state, db::Backend backend)
 {
-    if (!prepara(state, backend))
+    db::Connection* base = preparaFilaETela(state, backend);
+    if (!base)
         return;
-    db::Connection& c = conexao(backend);
-    filaPronta(c);
-    preparaTelaPedido();
+    db::Connection& c = *base;
     nvx::testing::ScopedUi ui;
     at::TFrmExpedOrc f;
     operacaoVenda();
@@ -496,11 +506,8 @@ void faturarDados(benchmark::State& state, db::Backend backend)
 // items (the clerk's wait); the screen is then closed without saving.
 void faturarTela(benchmark::State& state, db::Backend backend)
 {
-    if (!prepara(state, backend))
+    if (!preparaFilaETela(state, backend))
         return;
-    db::Connection& c = conexao(backend);
-    filaPronta(c);
-    preparaTelaPedido();
     nvx::testing::ScopedUi ui;
     at::TFrmExpedOrc f;
     if (!f.TemOrcDisp()) {
@@ -535,10 +542,8 @@ void faturarTela(benchmark::State& state, db::Backend backend)
 // over the list, set up for a sale to the customer with no item, and shown.
 void telaPedido(benchmark::State& state, db::Backend backend)
 {
-    if (!prepara(state, backend))
+    if (!preparaFilaETela(state, backend))
         return;
-    filaPronta(conexao(backend));
-    preparaTelaPedido();
     nvx::testing::ScopedUi ui;
     at::TFrmExpedOrc f;
     for (auto _ : state) {

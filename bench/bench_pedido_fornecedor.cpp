@@ -67,9 +67,11 @@ void preenche(db::Connection& c)
     c.commit();
 }
 
+// The supplier's stand-in, serving from a folder of its own that lasts as long as it.
 struct Fornecedor {
-    explicit Fornecedor(const QString& pasta) : dir(pasta)
+    Fornecedor()
     {
+        const QString pasta = dir.path();
         nvx::testing::ServidorLocal::preparaRede(pasta);
         ok = servidor.inicia({QStringLiteral("fornecedores"), nvx::testing::ServidorLocal::certificados(), pasta});
         base = QStringLiteral("https://127.0.0.1:") + QString::number(servidor.porta());
@@ -87,16 +89,17 @@ struct Fornecedor {
                                    "POST /BDIApi/Pedido/Salvar 200 salvo.json\n");
     }
     ~Fornecedor() { nvx::installSettings().clear(); }
-    QString dir, base;
+    QTemporaryDir dir;
+    QString base;
     nvx::testing::ServidorLocal servidor;
     bool ok = false;
 };
 
-std::unique_ptr<Fornecedor> abreFornecedor(benchmark::State& state, db::Backend backend, const QTemporaryDir& pasta)
+std::unique_ptr<Fornecedor> abreFornecedor(benchmark::State& state, db::Backend backend)
 {
     if (!nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
         return nullptr;
-    auto f = std::make_unique<Fornecedor>(pasta.path());
+    auto f = std::make_unique<Fornecedor>();
     if (!f->ok) {
         state.SkipWithError(f->servidor.erros().toStdString().c_str());
         return nullptr;
@@ -134,8 +137,7 @@ const net::HttpsClient::Cabecalhos& cabecalhosBench()
 
 void BM_RequisicoesSozinhas(benchmark::State& state, db::Backend backend)
 {
-    QTemporaryDir pasta;
-    auto f = abreFornecedor(state, backend, pasta);
+    auto f = abreFornecedor(state, backend);
     if (!f)
         return;
     const QByteArray codigos = codigosBench(), documento = documentoBench();
@@ -156,8 +158,7 @@ void BM_RequisicoesSozinhas(benchmark::State& state, db::Backend backend)
 // TLS handshake) for each.
 void requisicoesDoEnvio(benchmark::State& state, db::Backend backend, bool reusa)
 {
-    QTemporaryDir pasta;
-    auto f = abreFornecedor(state, backend, pasta);
+    auto f = abreFornecedor(state, backend);
     if (!f)
         return;
     const QByteArray codigos = codigosBench(), documento = documentoBench();
@@ -202,8 +203,7 @@ void BM_RequisicoesSemReuso(benchmark::State& state, db::Backend backend)
 
 void BM_PedidoCatavento(benchmark::State& state, db::Backend backend)
 {
-    QTemporaryDir pasta;
-    auto f = abreFornecedor(state, backend, pasta);
+    auto f = abreFornecedor(state, backend);
     if (!f)
         return;
     nvx::testing::ScopedUi ui;
@@ -259,8 +259,7 @@ void BM_PedidoCatavento(benchmark::State& state, db::Backend backend)
 // connection ("ms_requisicao"); "ms_locais" is what the writes add.
 void BM_ChecagemEstoque(benchmark::State& state, db::Backend backend)
 {
-    QTemporaryDir pasta;
-    auto f = abreFornecedor(state, backend, pasta);
+    auto f = abreFornecedor(state, backend);
     if (!f)
         return;
     nvx::testing::ScopedUi ui;

@@ -48,11 +48,6 @@ Currency deCentesimosDeMilesimo(qint64 v)
     return Currency::fromRaw(v >= 0 ? (v + 5) / 10 : -((-v + 5) / 10));
 }
 
-QString textoAparado(const QByteArray& b)
-{
-    return QString::fromUtf8(b).trimmed();
-}
-
 // The margin summed by the program instead of by the engine's sorter: the period's
 // items summed per product in one pass (SomaItensPorChave, in parts on SQLite),
 // then the registry rows of the products found read in one statement, then ordered
@@ -111,8 +106,8 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
     }
     const auto linha = [](const ProdutoMargem& p, qint64 qtde, qint64 vendas, qint64 custo5) {
         LinhaMargem l;
-        l.editora = textoAparado(p.editora);
-        l.nomeEditora = textoAparado(p.nomeEditora);
+        l.editora = TextoAparado(p.editora);
+        l.nomeEditora = TextoAparado(p.nomeEditora);
         l.qtde = int(qtde);
         l.custo = deCentesimosDeMilesimo(custo5);
         l.vendas = Currency::fromRaw(vendas);
@@ -167,10 +162,10 @@ Margem margemSomadaNoPrograma(db::Connection& conn, const FiltroVendas& filtro, 
         });
         for (const ProdutoMargem* p : ordem) {
             LinhaMargem l = linha(*p, p->qtde, p->vendas, p->custo5);
-            l.nbook = textoAparado(p->nbook);
+            l.nbook = TextoAparado(p->nbook);
             l.isbn = p->isbn;
-            l.autor = textoAparado(p->autor);
-            l.titulo = textoAparado(p->titulo);
+            l.autor = TextoAparado(p->autor);
+            l.titulo = TextoAparado(p->titulo);
             l.edicao = p->edicao;
             m.linhas.push_back(std::move(l));
         }

@@ -150,7 +150,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
             l.bx = texto(f, 6);
             p.codigoCliente = f.text(7);
             l.cliente = p.codigoCliente.trimmed();
-            l.vendedor = QString::fromUtf8(p.vendedor).trimmed();
+            l.vendedor = TextoAparado(p.vendedor);
             l.vlOutros = Currency::fromRaw(DinheiroLido(f, 9));
             l.vlFrete = Currency::fromRaw(DinheiroLido(f, 10));
             l.vlPed = Currency::fromRaw(DinheiroLido(f, 11));

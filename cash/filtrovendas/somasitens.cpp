@@ -415,4 +415,9 @@ qint64 DinheiroLido(const db::ForwardRow& r, int coluna)
     return Currency::fromDouble(r.number(coluna)).raw(); // a null reads as 0
 }
 
+QString TextoAparado(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes).trimmed();
+}
+
 } // namespace nvx::cash

@@ -176,4 +176,8 @@ QString ValorDosCodigos(const QStringList& codigos);
 // A money column of a row read forward, in ten-thousandths (Currency::raw); 0 when null.
 qint64 DinheiroLido(const db::ForwardRow& r, int coluna);
 
+// A text column's UTF-8 bytes as a text without the blanks at its ends, as the
+// listings show the codes and names they read forward.
+QString TextoAparado(QByteArrayView bytes);
+
 } // namespace nvx::cash

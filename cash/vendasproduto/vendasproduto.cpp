@@ -170,11 +170,6 @@ int comparaBinario(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-QString textoAparado(QByteArrayView b)
-{
-    return QString::fromUtf8(b).trimmed();
-}
-
 // The spellings met in one code column of the lines (salesperson, customer), each
 // once: its printed text, its name, and its place in the statement's order of
 // COALESCE(code, '') (BINARY; a null just before an empty code, which it ties with).
@@ -205,7 +200,7 @@ public:
         for (size_t i = 0; i < ordem.size(); ++i) {
             ordem[i] = int(i);
             if (int(i) != nulo_) {
-                textos_[i] = textoAparado(bytes_[i]);
+                textos_[i] = TextoAparado(bytes_[i]);
                 nomes_[i] = nomes.value(ChaveCodigo(bytes_[i]));
             }
         }
@@ -283,7 +278,7 @@ QHash<QByteArray, QString> nomesDe(db::Connection& conn, const QString& tabela, 
 {
     QHash<QByteArray, QString> r;
     LePorCodigos(conn, QStringLiteral("SELECT T.CODIGO, T.NOME FROM ") + tabela + QStringLiteral(" T.CODIGO IN (%1)"), {},
-                 codigos, [&](const db::ForwardRow& q) { r.insert(ChaveCodigo(q.bytes(0)), textoAparado(q.bytes(1))); });
+                 codigos, [&](const db::ForwardRow& q) { r.insert(ChaveCodigo(q.bytes(0)), TextoAparado(q.bytes(1))); });
     return r;
 }
 
@@ -543,10 +538,10 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
             p.editora = q.bytes(1).toByteArray();
             p.titulo = q.bytes(3).toByteArray();
             p.edicao = q.bytes(4).toByteArray();
-            p.linhaEditora = textoAparado(p.editora);
-            p.isbn = textoAparado(q.bytes(2));
-            p.linhaTitulo = textoAparado(p.titulo);
-            p.linhaEdicao = textoAparado(p.edicao);
+            p.linhaEditora = TextoAparado(p.editora);
+            p.isbn = TextoAparado(q.bytes(2));
+            p.linhaTitulo = TextoAparado(p.titulo);
+            p.linhaEdicao = TextoAparado(p.edicao);
             if (!q.isNull(1))
                 editorasDaParte[size_t(i)] << QString::fromUtf8(p.editora);
         });
