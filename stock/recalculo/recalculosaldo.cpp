@@ -6,6 +6,7 @@
 #include "platform/db/parallelread.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
+#include "stock/recalculo/cruzachaves.h"
 #include "stock/recalculo/leitoradiantado.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
@@ -552,6 +553,27 @@ struct RecalculoSaldo::Impl {
         return c.dialect().isPostgres() ? QStringLiteral(" offset 0") : QString();
     }
 
+    // A statement's text built once a run for each shape it takes (its products'
+    // conditions), then taken again: the counting rules and link passes written as SQL
+    // are most of a batch's own work otherwise. Batches read ahead on the server ask
+    // from their own threads.
+    mutable std::mutex textosGuardados;
+    mutable QHash<QString, QString> textos;
+    template <class Monta>
+    QString memorizado(const QString& chave, Monta monta) const
+    {
+        {
+            const std::lock_guard<std::mutex> trava(textosGuardados);
+            const auto it = textos.constFind(chave);
+            if (it != textos.cend())
+                return *it;
+        }
+        const QString texto = monta();
+        const std::lock_guard<std::mutex> trava(textosGuardados);
+        textos.insert(chave, texto);
+        return texto;
+    }
+
     // The items of the products of one table read with their headers, for the branch
     // either as the item's (the links) or as the header's (the counts), up to the limit.
     QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
@@ -570,21 +592,32 @@ struct RecalculoSaldo::Impl {
     // the pass's reset leaves them (DISP, DP, CONSIG, EXAME, EV), whether any item finds
     // an earlier one to write off or reopen (then the product's items are read and the
     // pass runs on the client), and whether the reset changes any stored link. Each item
-    // is read once and taken twice, as a candidate and as what it looks for, grouped by
-    // the key they meet under.
+    // is read once; on the server it is taken twice, as a candidate and as what it looks
+    // for, grouped by the key they meet under, and on the file engine the items are
+    // grouped by product alone, nvx_cruza telling whether their keys meet.
     QString parteSomas(const char* marca, TabelaMovimento t, const char* tabela, const FiltroProdutos& filtro,
                        QVariantList& p) const
+    {
+        p << filial << filial;
+        filtro.valores(p);
+        p << filial << filial << limite;
+        const QString condicao = filtro.condicao(QStringLiteral("m.nbook"));
+        const QString juncao = juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size()));
+        return memorizado(QLatin1String(marca) + condicao + juncao,
+                          [&] { return textoSomas(marca, t, tabela, condicao, juncao); });
+    }
+
+    QString textoSomas(const char* marca, TabelaMovimento t, const char* tabela, const QString& condicao,
+                       const QString& juncao) const
     {
         const QString x = QStringLiteral("x"), e = QStringLiteral("e");
         const PassoVinculos px = PassoVinculosSql(t, x, x, true), pe = PassoVinculosSql(t, e, e, true);
         QStringList somas;
         for (ColunaEstoque col : {ColunaEstoque::Disp, ColunaEstoque::Dp, ColunaEstoque::Consig, ColunaEstoque::Exame,
                                   ColunaEstoque::Ev})
-            somas << QStringLiteral("case when r.papel = 1 and e.docab = 1 then %1 else 0 end")
-                         .arg(ExpressaoColuna(t, col, e, e, true));
-        p << filial << filial;
-        filtro.valores(p);
-        p << filial << filial << limite;
+            somas << QStringLiteral("case when %1e.docab = 1 then %2 else 0 end")
+                         .arg(c.dialect().isPostgres() ? QStringLiteral("r.papel = 1 and ") : QString(),
+                              ExpressaoColuna(t, col, e, e, true));
         // The columns normalized once here, as the rules' and the passes' texts read them.
         const QString itens =
             QStringLiteral("select %4 as nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
@@ -594,8 +627,7 @@ struct RecalculoSaldo::Impl {
                            "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?%5")
-                .arg(QLatin1String(tabela), juncaoCabecalho(filtro.matriz ? 2 : int(filtro.codigos.size())),
-                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")), apartado());
+                .arg(QLatin1String(tabela), juncao, condicao, chaveGrupo(QStringLiteral("m.nbook")), apartado());
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
@@ -603,6 +635,19 @@ struct RecalculoSaldo::Impl {
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
                            "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x%3")
                 .arg(reinicia, itens, apartado());
+        if (!c.dialect().isPostgres()) {
+            // The file engine sums by product alone, walking the product index in its
+            // order with nothing to sort; whether keys meet comes from nvx_cruza.
+            const QString procura = QStringLiteral("(e.doramo = 1 and (%1))").arg(pe.procura);
+            QStringList porItem;
+            for (const QString& soma : somas)
+                porItem << QStringLiteral("sum(%1)").arg(soma);
+            return QStringLiteral("select '%1' as t, e.nbook, %2, max(case when %3 and (%4) then 1 else 0 end) + "
+                                  "nvx_cruza(case when e.doramo = 1 then %5 end, case when %3 then %6 end, e.nreg), "
+                                  "max(e.refaz) from (%7) e group by e.nbook")
+                .arg(QLatin1String(marca), porItem.join(QStringLiteral(", ")), procura, pe.direto, pe.chaveCandidato,
+                     pe.chaveProcura, efetivos);
+        }
         const QString chave = chaveGrupo(QStringLiteral("case when r.papel = 1 then %1 else %2 end")
                                              .arg(pe.chaveCandidato, pe.chaveProcura));
         const QString papeis =
@@ -644,11 +689,14 @@ struct RecalculoSaldo::Impl {
         }
         const FiltroProdutos filiais = da("movfil"), orcamentos = da("orc");
         const QString produtoL = chaveGrupo(QStringLiteral("m.nbook"));
-        partes << QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
-                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
-                      .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
-                           ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
-                           filiais.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
+        const QString condicaoL = filiais.condicao(QStringLiteral("m.nbook")),
+                      juncaoL = juncaoCabecalho(int(nbooks.size()));
+        partes << memorizado(QStringLiteral("L") + condicaoL + juncaoL, [&] {
+            return QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
+                                  "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
+                .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
+                     ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp), condicaoL, juncaoL, produtoL);
+        });
         filiais.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
@@ -1352,6 +1400,8 @@ private:
 ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRecalculo rotina)
 {
     const CacheDaCorrida cache(d_->c, produtos.size() > 1000);
+    if (!d_->c.dialect().isPostgres() && rotina == RotinaRecalculo::Saldo && produtosPorTransacao > 1)
+        InstalaCruzaChaves(d_->c);
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;

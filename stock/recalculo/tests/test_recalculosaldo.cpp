@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/printto.h"
+#include "stock/recalculo/cruzachaves.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/produtosrecalculo.h"
 #include "stock/recalculo/recalculosaldo.h"
@@ -743,6 +744,43 @@ TEST_P(RecalculoSaldoTest, ALongRunGivesTheConnectionItsCacheBack)
     EXPECT_EQ(scalar("pragma cache_size"), antes);
     EXPECT_EQ(linha(QStringLiteral("001001")).disp, 0);
     EXPECT_EQ(conta("select count(*) from estoque"), 1001);
+}
+
+// The file engine's aggregate telling whether a product's keys meet: a searching
+// item's key needs a candidate of the same key (same bytes) with a smaller number,
+// whatever order the items come in; an item can be both and never meets itself.
+TEST_P(RecalculoSaldoTest, KeysMeetOnlyOnAnEarlierCandidateOfTheSameKey)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the server groups the keys in the statement";
+    nvx::stock::InstalaCruzaChaves(conn());
+    nvx::stock::InstalaCruzaChaves(conn()); // a second time keeps the first
+    struct Caso {
+        const char* nome;
+        const char* itens; // (candidate, searching, nreg) rows
+        int cruza;
+    } casos[] = {
+        {"candidate then searcher", "('C1|2', null, 1), (null, 'C1|2', 2)", 1},
+        {"searcher first", "(null, 'C1|2', 1), ('C1|2', null, 2)", 0},
+        {"given in another order", "(null, 'C1|2', 9), ('C2|2', null, 3), ('C1|2', null, 5)", 1},
+        {"keys apart", "('C1|2', null, 1), (null, 'C2|2', 2)", 0},
+        {"case matters", "('c1|2', null, 1), (null, 'C1|2', 2)", 0},
+        {"one item both", "('C1|2', 'C1|2', 4)", 0},
+        {"no searcher", "('C1|2', null, 1), ('C1|2', null, 2)", 0},
+        {"nothing", "(null, null, 1)", 0},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(scalar(QStringLiteral("select nvx_cruza(column1, column2, column3) from (values %1)")
+                             .arg(QLatin1String(c.itens)))
+                      .toInt(),
+                  c.cruza)
+            << c.nome;
+    // One answer a group.
+    EXPECT_EQ(scalar("select group_concat(x) from (select nvx_cruza(column2, column3, column4) as x from (values "
+                     "('a', 'K', null, 1), ('a', null, 'K', 2), ('b', null, 'K', 1), ('b', 'K', null, 2)) "
+                     "group by column1 order by column1)")
+                  .toString(),
+              QStringLiteral("1,0"));
 }
 
 NVX_INSTANTIATE_DB_TEST(RecalculoSaldoTest);
