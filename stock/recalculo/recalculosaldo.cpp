@@ -1368,38 +1368,8 @@ void RecalculoSaldo::recalcula(RotinaRecalculo rotina, const QString& nbook)
     }
 }
 
-namespace {
-
-// A long run on the file engine reads the items of each batch by product, scattered
-// over the tables: a larger page cache for the run keeps the pages other batches read
-// again, and the connection's own size comes back at the end.
-class CacheDaCorrida {
-public:
-    CacheDaCorrida(db::Connection& c, bool longa) : c_(c)
-    {
-        if (!longa || c.dialect().isPostgres())
-            return;
-        antes_ = c.scalar(QStringLiteral("pragma cache_size")).toInt();
-        c.exec(QStringLiteral("pragma cache_size = -131072")); // 128 MiB
-        ativo_ = true;
-    }
-    ~CacheDaCorrida()
-    {
-        if (ativo_)
-            c_.exec(QStringLiteral("pragma cache_size = %1").arg(antes_));
-    }
-
-private:
-    db::Connection& c_;
-    int antes_ = 0;
-    bool ativo_ = false;
-};
-
-} // namespace
-
 ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRecalculo rotina)
 {
-    const CacheDaCorrida cache(d_->c, produtos.size() > 1000);
     if (!d_->c.dialect().isPostgres() && rotina == RotinaRecalculo::Saldo && produtosPorTransacao > 1)
         InstalaCruzaChaves(d_->c);
     ResultadoRecalculo r;

@@ -726,9 +726,10 @@ TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
     EXPECT_EQ(linha(QStringLiteral("000002")).disp, 5);
 }
 
-// A long run on the file engine enlarges the page cache for itself only: the
-// connection has its own size back afterwards, the rows rebuilt all the same.
-TEST_P(RecalculoSaldoTest, ALongRunGivesTheConnectionItsCacheBack)
+// A long run on the file engine reads through the connection as it is: its page
+// cache keeps its size (the file is read where it lies mapped; a cache enlarged for
+// the run made every commit walk all of it), and every row is rebuilt.
+TEST_P(RecalculoSaldoTest, ALongRunLeavesTheConnectionsCacheAsItWas)
 {
     if (isPostgres())
         GTEST_SKIP() << "the page cache is the file engine's";
