@@ -35,7 +35,6 @@ private:
         std::function<void(db::Connection&)> leitura;
         std::promise<void> fim;
     };
-    void corre(const db::Connection& base);
 
     std::mutex m_;
     std::condition_variable cv_;
