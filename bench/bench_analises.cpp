@@ -276,7 +276,7 @@ void medeAnalises(db::Backend backend)
     k.fim = Fim;
     k.filial = QStringLiteral("001");
     int n = 0;
-    const int vezes = qEnvironmentVariableIntValue("NVX_BENCH_VEZES") > 0 ? qEnvironmentVariableIntValue("NVX_BENCH_VEZES") : 3;
+    const int vezes = bench::tamanho("NVX_BENCH_VEZES", 3);
     if (soListagens) {
         medeListagens(c, motor, sqlite, vezes);
         return;

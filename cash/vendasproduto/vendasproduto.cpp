@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -159,17 +158,6 @@ std::vector<LinhaVendaProduto> somadasNoPrograma(db::Connection& conn, const Fil
     return r;
 }
 
-// The order of the engine's BINARY collation: the UTF-8 bytes compared one by one,
-// a text before every longer one it begins.
-int comparaBinario(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    if (n > 0)
-        if (const int c = std::memcmp(a.data(), b.data(), size_t(n)))
-            return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // The spellings met in one code column of the lines (salesperson, customer), each
 // once: its printed text, its name, and its place in the statement's order of
 // COALESCE(code, '') (BINARY; a null just before an empty code, which it ties with).
@@ -205,7 +193,7 @@ public:
             }
         }
         std::sort(ordem.begin(), ordem.end(), [this](int a, int b) {
-            if (const int c = comparaBinario(bytes_[size_t(a)], bytes_[size_t(b)]))
+            if (const int c = bytes_[size_t(a)].compare(bytes_[size_t(b)]))
                 return c < 0;
             return a == nulo_ && b != nulo_;
         });
@@ -574,11 +562,11 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     std::sort(ordem.begin(), ordem.end(), [&](int ia, int ib) {
         const ProdutoDoVendedor& a = produtos[size_t(ia)];
         const ProdutoDoVendedor& b = produtos[size_t(ib)];
-        if (const int c = comparaBinario(a.editora, b.editora))
+        if (const int c = a.editora.compare(b.editora))
             return c < 0;
-        if (const int c = comparaBinario(a.titulo, b.titulo))
+        if (const int c = a.titulo.compare(b.titulo))
             return c < 0;
-        if (const int c = comparaBinario(a.edicao, b.edicao))
+        if (const int c = a.edicao.compare(b.edicao))
             return c < 0;
         return db::compareNoCaseUtf8(a.codigo, b.codigo) < 0;
     });
