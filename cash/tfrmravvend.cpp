@@ -57,7 +57,7 @@ TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool res
                  TextoDinheiro(s.frete), TextoDinheiro(s.pedido)});
         }
     };
-    emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), formata);
+    emFaixasParalelas(linhas.size(), partesParalelasPara(linhas.size()), formata);
     SomaVendaVendedor periodo;
     SomaVendaVendedor* doVendedor = nullptr; // the rows come by salesperson: one look-up each
     const QString* vendedor = nullptr;

@@ -61,7 +61,7 @@ TFrmRVdProd2::TFrmRVdProd2(const std::vector<LinhaVendaProdutoVendedor>& linhas,
     // lines (the texts of a product and of a group once for the lines that share
     // them), then put in the buffer in order.
     std::vector<QVariantList> filas(linhas.size());
-    emFaixasParalelas(linhas.size(), linhas.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+    emFaixasParalelas(linhas.size(), partesParalelasPara(linhas.size()), [&](size_t de, size_t ate) {
         QString cabecalho, descricao, grupo;
         // The few quantities and amounts that recur formatted once.
         QHash<int, QString> qtdes;

@@ -254,7 +254,7 @@ std::vector<LinhaVendaVendedor> vendasSomadasNoPrograma(db::Connection& conn, co
                           return a->nped < b->nped;
                       });
     };
-    emFaixasParalelas(codigosVendedor.size(), ordem.size() < 20000 ? 1 : partesParalelas(), ordenaPostos);
+    emFaixasParalelas(codigosVendedor.size(), partesParalelasPara(ordem.size()), ordenaPostos);
     std::vector<LinhaVendaVendedor> r;
     r.reserve(ordem.size());
     for (Pedido* p : ordem) {

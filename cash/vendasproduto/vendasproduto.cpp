@@ -595,7 +595,7 @@ std::vector<LinhaVendaProdutoVendedor> LinhasVendedorNoPrograma(db::Connection& 
     grafiasProduto.completa({});
     // The lines made on a few threads at once, their texts shared with the codes'.
     std::vector<LinhaVendaProdutoVendedor> r(chaves.size());
-    emFaixasParalelas(chaves.size(), chaves.size() < 20000 ? 1 : partesParalelas(), [&](size_t de, size_t ate) {
+    emFaixasParalelas(chaves.size(), partesParalelasPara(chaves.size()), [&](size_t de, size_t ate) {
         // The salespeople's texts copied for this slice alone: nearly every line shares
         // one of them, whose count every thread would otherwise move at once.
         std::vector<QString> codigoVendedor(size_t(vendedores.tamanho())), nomeVendedor(codigoVendedor.size());

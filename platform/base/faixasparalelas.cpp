@@ -12,6 +12,11 @@ int partesParalelas()
     return qBound(1, QThread::idealThreadCount(), 4);
 }
 
+int partesParalelasPara(std::size_t n)
+{
+    return n < 20000 ? 1 : partesParalelas();
+}
+
 void emFaixasParalelas(std::size_t n, int partes, const std::function<void(std::size_t de, std::size_t ate)>& faixa)
 {
     const std::size_t p = partes < 1 ? 1 : std::size_t(partes);

@@ -9,6 +9,10 @@ namespace nvx {
 // most four (1 on a single core).
 int partesParalelas();
 
+// The slices for a list of `n` entries: a short list (under 20,000) costs less done
+// on the caller's thread alone than the threads would cost to start.
+int partesParalelasPara(std::size_t n);
+
 // Calls `faixa(de, ate)` for `partes` even slices of [0, n), the first on the
 // caller's thread and each other on a thread of its own (or on the caller's when no
 // thread can be had), and returns once all have ended. Each slice must touch only

@@ -126,6 +126,8 @@ TEST(FaixasParalelas, EveryPlaceIsDoneOnceWhateverTheCountOfSlices)
         }
     EXPECT_GE(partesParalelas(), 1);
     EXPECT_LE(partesParalelas(), 4);
+    EXPECT_EQ(partesParalelasPara(19999), 1);
+    EXPECT_EQ(partesParalelasPara(20000), partesParalelas());
 }
 
 TEST(Windows1252, OneBytePerCharacterAndQuestionMarkForTheRest)
