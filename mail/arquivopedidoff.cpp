@@ -74,7 +74,6 @@ public:
         else
             linha_ += QString::number(n).rightJustified(largura, QLatin1Char('0'));
     }
-    void numero(qint64 n) { linha_ += QString::number(n); }
     void brancos(int n) { linha_ += QString(n, QLatin1Char(' ')); }
     void fimRegistro()
     {
@@ -140,17 +139,6 @@ public:
             std::memset(o, '0', size_t(falta));
             o += falta;
         }
-        std::memcpy(o, d, size_t(fim - d));
-        avanca(o + (fim - d));
-    }
-    void numero(qint64 n)
-    {
-        char digitos[20];
-        char* const fim = digitos + sizeof digitos;
-        const char* d = escreve(n < 0 ? 0 - quint64(n) : quint64(n), fim);
-        char* o = garante(21);
-        if (n < 0)
-            *o++ = '-';
         std::memcpy(o, d, size_t(fim - d));
         avanca(o + (fim - d));
     }
@@ -283,9 +271,10 @@ public:
         s_.zeros(n, largura);
         return *this;
     }
+    // A number as it is: its digits, after its sign when negative.
     RegistrosPedido& numero(qint64 n)
     {
-        s_.numero(n);
+        s_.zeros(n, tamanhoNumero(n));
         return *this;
     }
     RegistrosPedido& brancos(int n)

@@ -32,16 +32,21 @@ ReadConnectionPool& ReadConnectionPool::instance()
     return *pool;
 }
 
+ReadConnectionPool::Place* ReadConnectionPool::placeOf(const ConnectionParams& params) const
+{
+    const auto it = std::find_if(places_.begin(), places_.end(), [&](const auto& p) { return sameParams(p->params, params); });
+    return it == places_.end() ? nullptr : it->get();
+}
+
 void ReadConnectionPool::use(const Connection& main, const ConnectionParams& params)
 {
     QMutexLocker lock(&mutex_);
-    auto it = std::find_if(places_.begin(), places_.end(), [&](const auto& p) { return sameParams(p->params, params); });
-    if (it == places_.end()) {
-        places_.push_back(std::make_unique<Place>());
-        places_.back()->params = params;
-        it = std::prev(places_.end());
+    Place* place = placeOf(params);
+    if (!place) {
+        place = places_.emplace_back(std::make_unique<Place>()).get();
+        place->params = params;
     }
-    std::vector<const Connection*>& users = (*it)->users;
+    std::vector<const Connection*>& users = place->users;
     if (std::find(users.begin(), users.end(), &main) == users.end())
         users.push_back(&main);
 }
@@ -51,11 +56,11 @@ std::unique_ptr<Connection> ReadConnectionPool::take(const ConnectionParams& par
     Kept kept;
     {
         QMutexLocker lock(&mutex_);
-        auto it = std::find_if(places_.begin(), places_.end(), [&](const auto& p) { return sameParams(p->params, params); });
-        if (it == places_.end() || (*it)->idle.empty())
+        Place* place = placeOf(params);
+        if (!place || place->idle.empty())
             return nullptr;
-        kept = std::move((*it)->idle.back());
-        (*it)->idle.pop_back();
+        kept = std::move(place->idle.back());
+        place->idle.pop_back();
     }
     // Qt serves a connection only on the thread its driver lives in; a kept one
     // lives in none, so whoever takes it may pull it to its own.
@@ -68,12 +73,12 @@ void ReadConnectionPool::giveBack(const ConnectionParams& params, std::unique_pt
     QSqlDriver* driver = connection->database().driver();
     {
         QMutexLocker lock(&mutex_);
-        auto it = std::find_if(places_.begin(), places_.end(), [&](const auto& p) { return sameParams(p->params, params); });
-        if (driver && it != places_.end() && !(*it)->users.empty() && int((*it)->idle.size()) < limit) {
+        Place* place = placeOf(params);
+        if (driver && place && !place->users.empty() && int(place->idle.size()) < limit) {
             // Pushed out of this thread, which may end before the connection is
             // taken again.
             driver->moveToThread(nullptr);
-            (*it)->idle.push_back(Kept{std::move(connection), driver});
+            place->idle.push_back(Kept{std::move(connection), driver});
             return;
         }
     }

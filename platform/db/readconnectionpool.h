@@ -46,6 +46,9 @@ private:
         QSqlDriver* driver = nullptr; // the connection's own, moved between threads with it
     };
     struct Place;
+    // The place of the connections opened with `params`, null when there is none;
+    // the mutex held.
+    Place* placeOf(const ConnectionParams& params) const;
     static void close(std::vector<Kept>& kept);
 
     QMutex mutex_;

@@ -43,19 +43,15 @@ int collateNoCaseUtf8(void*, int l1, const void* s1, int l2, const void* s2)
 
 } // namespace
 
-int compareNoCaseUtf8(QByteArrayView x, QByteArrayView y)
+int compareNoCaseUtf8(QByteArrayView a, QByteArrayView b)
 {
-    const int l1 = int(x.size()), l2 = int(y.size());
-    const void* s1 = x.data();
-    const void* s2 = y.data();
-    const auto* a = static_cast<const unsigned char*>(s1);
-    const auto* b = static_cast<const unsigned char*>(s2);
-    const int n = std::min(l1, l2);
-    for (int i = 0; i < n; ++i) {
-        unsigned ca = a[i], cb = b[i];
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned ca = x[i], cb = y[i];
         if ((ca | cb) >= 0x80)
-            return QString::fromUtf8(static_cast<const char*>(s1), l1)
-                .compare(QString::fromUtf8(static_cast<const char*>(s2), l2), Qt::CaseInsensitive);
+            return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive);
         if (ca - 'A' < 26u)
             ca += 'a' - 'A';
         if (cb - 'A' < 26u)
@@ -63,7 +59,7 @@ int compareNoCaseUtf8(QByteArrayView x, QByteArrayView y)
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
-    return l1 < l2 ? -1 : (l1 > l2 ? 1 : 0);
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 namespace {

@@ -74,11 +74,11 @@ TFrmEtiqCorreiosBase::TFrmEtiqCorreiosBase(nvx::db::DataSet& etiquetas, bool dua
     // symbols encoded ahead.
     QList<QPair<QString, int>> parcelas;
     for (etiquetas.first(); !etiquetas.eof(); etiquetas.next()) {
-        parcelas << qMakePair(etiquetas.fieldByName(QStringLiteral("CLIFORN")).asString().trimmed(),
-                              etiquetas.fieldByName(QStringLiteral("ENTREGA")).asInteger());
         QHash<QString, QString>& linha = linhas_.emplace_back();
         for (const char* c : kCampos)
             linha.insert(QString::fromLatin1(c), etiquetas.fieldByName(QString::fromLatin1(c)).asString().trimmed());
+        // Keyed as etiquetaDe looks the recipient up.
+        parcelas << qMakePair(linha.value(QStringLiteral("CLIFORN")), linha.value(QStringLiteral("ENTREGA")).toInt());
     }
     etiquetas.first();
     const QList<Destinatario> lidos = leDestinatarios(DM->connection(), parcelas);
