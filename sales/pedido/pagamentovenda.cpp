@@ -20,11 +20,6 @@ namespace {
 
 using core::DM;
 
-// The single payment with discount: a row the sum of the instalments leaves aside.
-const QString kParcelaUnicaVenda = QStringLiteral("PARCELA ÚNICA");
-// Typed amounts that differ by this much or less count as equal.
-const Currency kToleranciaVenda = Currency::fromDouble(0.001);
-
 Currency centavosDaVenda(double v)
 {
     return Currency::fromDouble(Bib::Arredonda(-2, v));
@@ -257,7 +252,7 @@ std::optional<RecusaPagamento> RecusaLinhasPagamento(Currency total, Currency tr
         const Currency valor = pg[QStringLiteral("VALOR")].asCurrency();
         if (tipo == QLatin1String("R$"))
             caixa += valor;
-        if (pg[QStringLiteral("NDOCTO")].asString() != kParcelaUnicaVenda)
+        if (pg[QStringLiteral("NDOCTO")].asString() != ParcelaUnicaVenda)
             soma += valor;
     }
     pg.first();
@@ -299,7 +294,7 @@ std::optional<RecusaPagamento> RecusaTroco(Currency pago, Currency total, Curren
 
 std::optional<RecusaPagamento> LancaPagamentoReais(Currency pago, Currency total, const QDate& emissao, Currency& troco)
 {
-    if (total - pago > kToleranciaVenda)
+    if (total - pago > ToleranciaVenda)
         return recusaDaVenda(QStringLiteral("Valor inferior ao total do pedido em R$") + valorDaVenda(total - pago), false);
     EsvaziaPagamentos();
     db::DataSet& pg = DM->AxPgto;
@@ -309,7 +304,7 @@ std::optional<RecusaPagamento> LancaPagamentoReais(Currency pago, Currency total
     pg[QStringLiteral("DIAS")] = 0.0;
     pg[QStringLiteral("VALOR")] = pago;
     pg.post();
-    troco = pago - total > kToleranciaVenda ? pago - total : Currency();
+    troco = pago - total > ToleranciaVenda ? pago - total : Currency();
     return std::nullopt;
 }
 

@@ -12,6 +12,12 @@
 // checks of the rows before the sale goes on.
 namespace nvx::sales {
 
+// The NDOCTO of the single payment with discount: a row the sum of the instalments
+// leaves aside.
+inline const QString ParcelaUnicaVenda = QStringLiteral("PARCELA ÚNICA");
+// Typed amounts that differ by this much or less count as equal.
+inline const Currency ToleranciaVenda = Currency::fromDouble(0.001);
+
 // What the payment rule reads of a payment form (FPG); all empty for an unknown code.
 struct FormaPagamentoVenda {
     QString tipoPg, parc;
