@@ -442,16 +442,12 @@ void TFrmFat::Recusa(const QString& texto, QWidget* campo, bool atencao)
 void TFrmFat::BtnOKClick()
 {
     const FormaPagamentoVenda forma = LeFormaPagamentoVenda(Fpg);
-    if (EdtVendedor->currentText().trimmed().isEmpty()) {
-        Recusa(QStringLiteral("Selecione o Vendedor antes de continuar"), EdtVendedor, true);
-        return;
-    }
-    if (EdtVencto->date() < DtEmissao) {
-        Recusa(u8("Data de vencimento inferior a data de emissão."), EdtVencto, true);
-        return;
-    }
-    if (forma.tipoPg == QLatin1String("CH") && !Bib::EhInteiro(EdtNDocto->text().trimmed())) {
-        Recusa(QStringLiteral("Digite o número do cheque (somente números)"), EdtNDocto, false);
+    if (const auto recusa = RecusaDadosPagamento(EdtVendedor->currentText(), EdtVencto->date(), DtEmissao,
+                                                 forma.tipoPg, EdtNDocto->text())) {
+        QWidget* const campo = recusa->campo == RecusaPagamento::Vendedor     ? static_cast<QWidget*>(EdtVendedor)
+                               : recusa->campo == RecusaPagamento::Vencimento ? static_cast<QWidget*>(EdtVencto)
+                                                                              : static_cast<QWidget*>(EdtNDocto);
+        Recusa(recusa->texto, campo, recusa->atencao);
         return;
     }
     db::DataSet& pg = DM->AxPgto;

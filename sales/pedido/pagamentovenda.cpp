@@ -30,9 +30,10 @@ QString valorDaVenda(Currency v)
     return formatMoney(v.toDouble());
 }
 
-RecusaPagamento recusaDaVenda(const QString& texto, bool atencao, int linha = -1)
+RecusaPagamento recusaDaVenda(const QString& texto, bool atencao, int linha = -1,
+                              RecusaPagamento::Campo campo = RecusaPagamento::Nenhum)
 {
-    return RecusaPagamento{texto, atencao, linha};
+    return RecusaPagamento{texto, atencao, linha, campo};
 }
 
 // The rows laid out from the customer's payment condition; false when the condition
@@ -72,15 +73,6 @@ bool geraPelaCondicaoDaVenda(const QString& condicao, const QString& fpg, int pa
         pg.post();
     }
     return true;
-}
-
-// The receipt of `soma` as the value to pay: the amount checked with its change; the
-// confirmation of the receipt is the caller's.
-std::optional<RecusaPagamento> recebimentoDaVenda(Currency soma, Currency total, Currency troco)
-{
-    if (soma != total)
-        return RecusaTroco(soma, total, troco);
-    return std::nullopt;
 }
 
 } // namespace
@@ -226,6 +218,21 @@ Currency IncluiParcelasVenda(const QString& fpg, const QString& ndocto, const QS
     return soma;
 }
 
+std::optional<RecusaPagamento> RecusaDadosPagamento(const QString& vendedor, const QDate& vencimento,
+                                                    const QDate& emissao, const QString& tipoPg, const QString& ndocto)
+{
+    if (vendedor.trimmed().isEmpty())
+        return recusaDaVenda(QStringLiteral("Selecione o Vendedor antes de continuar"), true, -1,
+                             RecusaPagamento::Vendedor);
+    if (vencimento < emissao)
+        return recusaDaVenda(u8("Data de vencimento inferior a data de emissão."), true, -1,
+                             RecusaPagamento::Vencimento);
+    if (tipoPg == QLatin1String("CH") && !Bib::EhInteiro(ndocto.trimmed()))
+        return recusaDaVenda(QStringLiteral("Digite o número do cheque (somente números)"), false, -1,
+                             RecusaPagamento::Documento);
+    return std::nullopt;
+}
+
 std::optional<RecusaPagamento> RecusaParcelaUmaForma(Currency valorParcela, Currency st, int parcelas, Currency total)
 {
     if (valorParcela <= Currency())
@@ -320,18 +327,8 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
     PagamentoConfirmado r;
     const int n = std::max(parcelas, 1);
     const bool consumidor = cliforn == QLatin1String("000001");
-    if (vendedor.trimmed().isEmpty()) {
-        r.recusa = recusaDaVenda(QStringLiteral("Selecione o Vendedor antes de continuar"), true);
+    if ((r.recusa = RecusaDadosPagamento(vendedor, plano.vencimento, emissao, plano.tipoPg, ndocto)))
         return r;
-    }
-    if (plano.vencimento < emissao) {
-        r.recusa = recusaDaVenda(u8("Data de vencimento inferior a data de emissão."), true);
-        return r;
-    }
-    if (plano.tipoPg == QLatin1String("CH") && !Bib::EhInteiro(ndocto.trimmed())) {
-        r.recusa = recusaDaVenda(QStringLiteral("Digite o número do cheque (somente números)"), false);
-        return r;
-    }
     Currency soma;
     switch (plano.pagina) {
     case PlanoPagamento::Reais:
@@ -344,7 +341,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
         soma = IncluiParcelasVenda(fpg, ndocto.trimmed(), complemento, plano.vencimento, plano.valorParcela, total, n,
                                    st, plano.dataCartao, emissao);
         if (n == 1) {
-            r.recusa = recebimentoDaVenda(soma, total, r.troco);
+            r.recusa = RecusaTroco(soma, total, r.troco);
             return r;
         }
         // Several instalments are reviewed on the rows just laid out.
@@ -353,7 +350,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
     case PlanoPagamento::Condicao:
         if ((r.recusa = RecusaLinhasPagamento(total, r.troco, consumidor, emissao, soma)))
             return r;
-        r.recusa = recebimentoDaVenda(soma, total, r.troco);
+        r.recusa = RecusaTroco(soma, total, r.troco);
         return r;
     }
     return r;
