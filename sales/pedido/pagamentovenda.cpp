@@ -2,6 +2,7 @@
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/semente.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -326,7 +327,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
 {
     PagamentoConfirmado r;
     const int n = std::max(parcelas, 1);
-    const bool consumidor = cliforn == QLatin1String("000001");
+    const bool consumidor = cliforn == core::CodigoConsumidor;
     if ((r.recusa = RecusaDadosPagamento(vendedor, plano.vencimento, emissao, plano.tipoPg, ndocto)))
         return r;
     Currency soma;
@@ -359,7 +360,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
 std::optional<RecusaFormaVenda> RecusaFormaDaVenda(const QString& fpg, const QString& cliforn, int parcelas,
                                                    bool administrador)
 {
-    const bool consumidor = cliforn == QLatin1String("000001");
+    const bool consumidor = cliforn == core::CodigoConsumidor;
     if (consumidor && DM->connection().scalar(QStringLiteral("select ctarec from fpg where codigo=?"), {fpg}).toBool())
         return RecusaFormaVenda{QStringLiteral("Não é possível vender a prazo para CONSUMIDOR"), false};
     const int parcMax = DM->Empr.active() ? DM->Empr[QStringLiteral("PARCMAX")].asString().toInt() : 0;
