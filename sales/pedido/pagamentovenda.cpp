@@ -76,6 +76,14 @@ bool geraPelaCondicaoDaVenda(const QString& condicao, const QString& fpg, int pa
     return true;
 }
 
+// The first due date of the card form `forma` from the issue date.
+QDate dataCartaoDaVenda(const FormaPagamentoVenda& forma, const QDate& emissao)
+{
+    if (forma.prazo1)
+        return emissao.addDays(*forma.prazo1);
+    return emissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
+}
+
 } // namespace
 
 FormaPagamentoVenda LeFormaPagamentoVenda(const QString& codigo)
@@ -128,10 +136,7 @@ QString VendedorDaVenda(const QString& doPedido, const QString& cliforn)
 
 QDate DataCartaoDaForma(const QString& fpg, const QDate& emissao)
 {
-    const FormaPagamentoVenda forma = LeFormaPagamentoVenda(fpg);
-    if (forma.prazo1)
-        return emissao.addDays(*forma.prazo1);
-    return emissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
+    return dataCartaoDaVenda(LeFormaPagamentoVenda(fpg), emissao);
 }
 
 PlanoPagamento PlanejaPagamento(const QString& fpg, const QString& cliforn, int parcelas, Currency total, Currency st,
@@ -144,7 +149,7 @@ PlanoPagamento PlanejaPagamento(const QString& fpg, const QString& cliforn, int 
     p.tipoPg = forma.tipoPg;
     p.vencimento = emissao;
     if (forma.tipoPg == QLatin1String("CC")) {
-        p.dataCartao = DataCartaoDaForma(fpg, emissao);
+        p.dataCartao = dataCartaoDaVenda(forma, emissao);
         p.vencimento = Bib::ProximoDiaUtil(p.dataCartao);
     } else if (fpg == QLatin1String("BR")) {
         p.vencimento = emissao.addMonths(1);
