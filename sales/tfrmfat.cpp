@@ -39,26 +39,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <optional>
-#include <stdexcept>
-
 namespace nvx::sales {
 
 using core::DM;
 
 namespace {
-
-const QString ParcelaUnica = QStringLiteral("PARCELA ÚNICA");
-// Typed amounts that differ by this much or less count as equal.
-const Currency Tolerancia = Currency::fromDouble(0.001);
-
-// What the dialog reads of a payment form.
-using FormaPagamento = FormaPagamentoVenda;
-
-FormaPagamento leForma(const QString& codigo)
-{
-    return LeFormaPagamentoVenda(codigo);
-}
 
 Currency valorCampo(const QLineEdit* e)
 {
@@ -377,11 +362,6 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     }
 }
 
-QDate TFrmFat::DataCartaoDe(const QString& fpg) const
-{
-    return DataCartaoDaForma(fpg, DtEmissao);
-}
-
 // The salesperson chosen is the positioned one of the shared list, with his rate;
 // his name shows beside the code.
 void TFrmFat::MostraComissao()
@@ -461,17 +441,13 @@ void TFrmFat::Recusa(const QString& texto, QWidget* campo, bool atencao)
 
 void TFrmFat::BtnOKClick()
 {
-    const FormaPagamento forma = leForma(Fpg);
-    if (EdtVendedor->currentText().trimmed().isEmpty()) {
-        Recusa(QStringLiteral("Selecione o Vendedor antes de continuar"), EdtVendedor, true);
-        return;
-    }
-    if (EdtVencto->date() < DtEmissao) {
-        Recusa(u8("Data de vencimento inferior a data de emissão."), EdtVencto, true);
-        return;
-    }
-    if (forma.tipoPg == QLatin1String("CH") && !Bib::EhInteiro(EdtNDocto->text().trimmed())) {
-        Recusa(QStringLiteral("Digite o número do cheque (somente números)"), EdtNDocto, false);
+    const FormaPagamentoVenda forma = LeFormaPagamentoVenda(Fpg);
+    if (const auto recusa = RecusaDadosPagamento(EdtVendedor->currentText(), EdtVencto->date(), DtEmissao,
+                                                 forma.tipoPg, EdtNDocto->text())) {
+        QWidget* const campo = recusa->campo == RecusaPagamento::Vendedor     ? static_cast<QWidget*>(EdtVendedor)
+                               : recusa->campo == RecusaPagamento::Vencimento ? static_cast<QWidget*>(EdtVencto)
+                                                                              : static_cast<QWidget*>(EdtNDocto);
+        Recusa(recusa->texto, campo, recusa->atencao);
         return;
     }
     db::DataSet& pg = DM->AxPgto;
@@ -489,7 +465,7 @@ void TFrmFat::BtnOKClick()
             const double desconto = ValorCampo(EdtDescUnica);
             pg.append();
             pg[QStringLiteral("TIPO")] = Fpg;
-            pg[QStringLiteral("NDOCTO")] = ParcelaUnica;
+            pg[QStringLiteral("NDOCTO")] = ParcelaUnicaVenda;
             pg[QStringLiteral("DATA")] = QDateTime(EdtVencto->date(), QTime(0, 0));
             pg[QStringLiteral("DIAS")] = double(DtEmissao.daysTo(EdtVencto->date()));
             pg[QStringLiteral("VALOR")] = centavos((1 - desconto / 100) * TotalNF.toDouble());
@@ -607,7 +583,7 @@ void TFrmFat::BtnCancelarClick()
 void TFrmFat::FpgOuChange()
 {
     const QString codigo = FpgOu->currentText();
-    const FormaPagamento forma = leForma(codigo);
+    const FormaPagamentoVenda forma = LeFormaPagamentoVenda(codigo);
     if (forma.parc == QLatin1String("N")) {
         EdtParcOu->setValue(1);
         EdtParcOu->setEnabled(false);
@@ -615,7 +591,7 @@ void TFrmFat::FpgOuChange()
         EdtParcOu->setEnabled(true);
     }
     if (forma.tipoPg == QLatin1String("CC")) {
-        DataCartao = DataCartaoDe(codigo);
+        DataCartao = DataCartaoDaForma(codigo, DtEmissao);
         EdtVenctoOu->setDate(Bib::ProximoDiaUtil(DataCartao));
     }
 }
@@ -623,7 +599,7 @@ void TFrmFat::FpgOuChange()
 void TFrmFat::BtnIncluirClick()
 {
     const QString codigo = FpgOu->currentText();
-    const FormaPagamento forma = leForma(codigo);
+    const FormaPagamentoVenda forma = LeFormaPagamentoVenda(codigo);
     if (forma.tipoPg == QLatin1String("CH") && EdtNDoctoOu->text().trimmed().isEmpty()) {
         Recusa(QStringLiteral("Digite o número do cheque para continuar"), EdtNDoctoOu, false);
         return;
@@ -723,21 +699,21 @@ void TFrmFat::VlReaisExit()
 {
     const Currency pago = valorCampo(VlReais);
     LblTrocoReais->setText(dinheiro(pago > TotalNF ? pago - TotalNF : Currency()));
-    if (!semDialogos_ && TotalNF - pago > Tolerancia)
+    if (!semDialogos_ && TotalNF - pago > ToleranciaVenda)
         ui::showMessage(u8("O valor digitado é menor que o total do pedido.\rVolte para a tela anterior para "
                            "conceder o desconto desejado"));
 }
 
 void TFrmFat::EdtValorExit()
 {
-    if (!semDialogos_ && Parc == 1 && TotalNF - valorCampo(EdtValor) > Tolerancia)
+    if (!semDialogos_ && Parc == 1 && TotalNF - valorCampo(EdtValor) > ToleranciaVenda)
         ui::showMessage(u8("O valor digitado é menor que o total do pedido.\rVolte para a tela anterior para "
                            "conceder o desconto desejado"));
 }
 
 void TFrmFat::EdtNDoctoExit()
 {
-    if (semDialogos_ || focusWidget() == BtnCancelar || leForma(Fpg).tipoPg != QLatin1String("CH"))
+    if (semDialogos_ || focusWidget() == BtnCancelar || LeFormaPagamentoVenda(Fpg).tipoPg != QLatin1String("CH"))
         return;
     if (!Bib::EhInteiro(EdtNDocto->text().trimmed()))
         Recusa(QStringLiteral("Digite o número do cheque (somente números)"), EdtNDocto, false);

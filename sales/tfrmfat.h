@@ -116,8 +116,6 @@ private:
     // The grid of PgOutros as the review of the instalments laid out: no entry line,
     // no rows inserted, each row's date from its days.
     void MostraRevisao();
-    // The first due date of a card form from the issue date.
-    QDate DataCartaoDe(const QString& fpg) const;
     void MostraDiasPg1();
     void MostraComissao();
     // Appends a salesperson to the list of EdtVendedor.

@@ -4,6 +4,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/contextooperacao.h"
+#include "core/sistema/semente.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/currency.h"
 #include "platform/db/field.h"
@@ -26,8 +27,6 @@ namespace nvx::invoicing {
 namespace {
 
 using core::DM;
-
-const QString kConsumidorEmitida = QStringLiteral("000001");
 
 QString campoDoCabecalho(const char* coluna)
 {
@@ -60,7 +59,7 @@ struct PedidoEmitido {
 bool tomaCliente(PedidoEmitido& p)
 {
     Bib::AbreCliforn(QStringLiteral("C"), p.cf);
-    if (p.cf == kConsumidorEmitida)
+    if (p.cf == core::CodigoConsumidor)
         return true;
     if (sales::RecusaEntregaFutura(p.cf, p.op))
         return false;
@@ -182,12 +181,12 @@ bool confere(PedidoEmitido& p)
         ui::showMessage(QStringLiteral("Selecione a forma de pagamento antes de continuar"));
         return false;
     }
-    if (c.vTipoCF == QLatin1String("FF") && p.cf != kConsumidorEmitida && p.tpnf == QLatin1String("NE")
+    if (c.vTipoCF == QLatin1String("FF") && p.cf != core::CodigoConsumidor && p.tpnf == QLatin1String("NE")
         && Bib::ChecaCadastroNF(DM->AuxCtr[QStringLiteral("ENTREGA")].asInteger(), true))
         return false;
     if (p.op == QLatin1String("1"))
         p.saldoExame = Currency::fromDouble(Bib::TotalPedidoExame());
-    if (p.cf != kConsumidorEmitida && sales::CodigoEm(p.op, "12IL")
+    if (p.cf != core::CodigoConsumidor && sales::CodigoEm(p.op, "12IL")
         && sales::ChecaLimiteCredito(p.op, QStringLiteral("Bloquear"), p.saldoAberto, p.saldoExame, Currency()))
         return false;
     return !venda || pagamento(p);

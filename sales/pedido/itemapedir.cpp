@@ -271,12 +271,29 @@ std::vector<ProdutoListado> produtosListados(db::Connection& conn, const QString
     return produtos;
 }
 
-// The hourglass only on the program's own thread (a worker has no cursor to set).
-void ampulhetaNaTela(std::optional<core::Ampulheta>& ampulheta)
-{
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        ampulheta.emplace();
-}
+// A run of the list: the hourglass only on the program's own thread (a worker has no
+// cursor to set); in the caller's transaction when there is one (its all-or-nothing
+// covers these rows: no savepoint of their own), otherwise in one of its own, which
+// `conclui` commits.
+class RodadaAPedir {
+public:
+    explicit RodadaAPedir(db::Connection& conn)
+    {
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            ampulheta_.emplace();
+        if (!conn.inTransaction())
+            propria_.emplace(conn);
+    }
+    void conclui()
+    {
+        if (propria_)
+            propria_->commit();
+    }
+
+private:
+    std::optional<core::Ampulheta> ampulheta_;
+    std::optional<db::Transaction> propria_;
+};
 
 } // namespace
 
@@ -287,13 +304,7 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
 {
     if (itens.empty())
         return {};
-    std::optional<core::Ampulheta> ampulheta;
-    ampulhetaNaTela(ampulheta);
-    // In the caller's transaction when there is one (its all-or-nothing covers these
-    // rows: no savepoint of their own), otherwise in one of its own.
-    std::optional<db::Transaction> propria;
-    if (!conn.inTransaction())
-        propria.emplace(conn);
+    RodadaAPedir rodada(conn);
 
     QHash<QString, qsizetype> indice;
     const QStringList codigos = produtosDosItens(itens, indice);
@@ -338,8 +349,7 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
                 releFaltas({codigos.at(n)});
         },
         [&](qsizetype n, int) { listados.insert(n); });
-    if (propria)
-        propria->commit();
+    rodada.conclui();
     return avisos;
 }
 
@@ -381,11 +391,7 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
 {
     if (itens.empty())
         return {};
-    std::optional<core::Ampulheta> ampulheta;
-    ampulhetaNaTela(ampulheta);
-    std::optional<db::Transaction> propria;
-    if (!conn.inTransaction())
-        propria.emplace(conn);
+    RodadaAPedir rodada(conn);
     QHash<QString, qsizetype> indice;
     const QStringList codigos = produtosDosItens(itens, indice);
     QStringList ler;
@@ -408,8 +414,7 @@ QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QSt
         },
         // What is listed is no longer lacking.
         [&](qsizetype n, int qtde) { falta(n).semEstoque -= qtde; });
-    if (propria)
-        propria->commit();
+    rodada.conclui();
     return avisos;
 }
 

@@ -2,6 +2,7 @@
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/semente.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -20,11 +21,6 @@ namespace {
 
 using core::DM;
 
-// The single payment with discount: a row the sum of the instalments leaves aside.
-const QString kParcelaUnicaVenda = QStringLiteral("PARCELA ÚNICA");
-// Typed amounts that differ by this much or less count as equal.
-const Currency kToleranciaVenda = Currency::fromDouble(0.001);
-
 Currency centavosDaVenda(double v)
 {
     return Currency::fromDouble(Bib::Arredonda(-2, v));
@@ -35,9 +31,10 @@ QString valorDaVenda(Currency v)
     return formatMoney(v.toDouble());
 }
 
-RecusaPagamento recusaDaVenda(const QString& texto, bool atencao, int linha = -1)
+RecusaPagamento recusaDaVenda(const QString& texto, bool atencao, int linha = -1,
+                              RecusaPagamento::Campo campo = RecusaPagamento::Nenhum)
 {
-    return RecusaPagamento{texto, atencao, linha};
+    return RecusaPagamento{texto, atencao, linha, campo};
 }
 
 // The rows laid out from the customer's payment condition; false when the condition
@@ -79,13 +76,12 @@ bool geraPelaCondicaoDaVenda(const QString& condicao, const QString& fpg, int pa
     return true;
 }
 
-// The receipt of `soma` as the value to pay: the amount checked with its change; the
-// confirmation of the receipt is the caller's.
-std::optional<RecusaPagamento> recebimentoDaVenda(Currency soma, Currency total, Currency troco)
+// The first due date of the card form `forma` from the issue date.
+QDate dataCartaoDaVenda(const FormaPagamentoVenda& forma, const QDate& emissao)
 {
-    if (soma != total)
-        return RecusaTroco(soma, total, troco);
-    return std::nullopt;
+    if (forma.prazo1)
+        return emissao.addDays(*forma.prazo1);
+    return emissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
 }
 
 } // namespace
@@ -140,10 +136,7 @@ QString VendedorDaVenda(const QString& doPedido, const QString& cliforn)
 
 QDate DataCartaoDaForma(const QString& fpg, const QDate& emissao)
 {
-    const FormaPagamentoVenda forma = LeFormaPagamentoVenda(fpg);
-    if (forma.prazo1)
-        return emissao.addDays(*forma.prazo1);
-    return emissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
+    return dataCartaoDaVenda(LeFormaPagamentoVenda(fpg), emissao);
 }
 
 PlanoPagamento PlanejaPagamento(const QString& fpg, const QString& cliforn, int parcelas, Currency total, Currency st,
@@ -156,7 +149,7 @@ PlanoPagamento PlanejaPagamento(const QString& fpg, const QString& cliforn, int 
     p.tipoPg = forma.tipoPg;
     p.vencimento = emissao;
     if (forma.tipoPg == QLatin1String("CC")) {
-        p.dataCartao = DataCartaoDaForma(fpg, emissao);
+        p.dataCartao = dataCartaoDaVenda(forma, emissao);
         p.vencimento = Bib::ProximoDiaUtil(p.dataCartao);
     } else if (fpg == QLatin1String("BR")) {
         p.vencimento = emissao.addMonths(1);
@@ -231,6 +224,21 @@ Currency IncluiParcelasVenda(const QString& fpg, const QString& ndocto, const QS
     return soma;
 }
 
+std::optional<RecusaPagamento> RecusaDadosPagamento(const QString& vendedor, const QDate& vencimento,
+                                                    const QDate& emissao, const QString& tipoPg, const QString& ndocto)
+{
+    if (vendedor.trimmed().isEmpty())
+        return recusaDaVenda(QStringLiteral("Selecione o Vendedor antes de continuar"), true, -1,
+                             RecusaPagamento::Vendedor);
+    if (vencimento < emissao)
+        return recusaDaVenda(u8("Data de vencimento inferior a data de emissão."), true, -1,
+                             RecusaPagamento::Vencimento);
+    if (tipoPg == QLatin1String("CH") && !Bib::EhInteiro(ndocto.trimmed()))
+        return recusaDaVenda(QStringLiteral("Digite o número do cheque (somente números)"), false, -1,
+                             RecusaPagamento::Documento);
+    return std::nullopt;
+}
+
 std::optional<RecusaPagamento> RecusaParcelaUmaForma(Currency valorParcela, Currency st, int parcelas, Currency total)
 {
     if (valorParcela <= Currency())
@@ -257,7 +265,7 @@ std::optional<RecusaPagamento> RecusaLinhasPagamento(Currency total, Currency tr
         const Currency valor = pg[QStringLiteral("VALOR")].asCurrency();
         if (tipo == QLatin1String("R$"))
             caixa += valor;
-        if (pg[QStringLiteral("NDOCTO")].asString() != kParcelaUnicaVenda)
+        if (pg[QStringLiteral("NDOCTO")].asString() != ParcelaUnicaVenda)
             soma += valor;
     }
     pg.first();
@@ -299,7 +307,7 @@ std::optional<RecusaPagamento> RecusaTroco(Currency pago, Currency total, Curren
 
 std::optional<RecusaPagamento> LancaPagamentoReais(Currency pago, Currency total, const QDate& emissao, Currency& troco)
 {
-    if (total - pago > kToleranciaVenda)
+    if (total - pago > ToleranciaVenda)
         return recusaDaVenda(QStringLiteral("Valor inferior ao total do pedido em R$") + valorDaVenda(total - pago), false);
     EsvaziaPagamentos();
     db::DataSet& pg = DM->AxPgto;
@@ -309,7 +317,7 @@ std::optional<RecusaPagamento> LancaPagamentoReais(Currency pago, Currency total
     pg[QStringLiteral("DIAS")] = 0.0;
     pg[QStringLiteral("VALOR")] = pago;
     pg.post();
-    troco = pago - total > kToleranciaVenda ? pago - total : Currency();
+    troco = pago - total > ToleranciaVenda ? pago - total : Currency();
     return std::nullopt;
 }
 
@@ -324,19 +332,9 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
 {
     PagamentoConfirmado r;
     const int n = std::max(parcelas, 1);
-    const bool consumidor = cliforn == QLatin1String("000001");
-    if (vendedor.trimmed().isEmpty()) {
-        r.recusa = recusaDaVenda(QStringLiteral("Selecione o Vendedor antes de continuar"), true);
+    const bool consumidor = cliforn == core::CodigoConsumidor;
+    if ((r.recusa = RecusaDadosPagamento(vendedor, plano.vencimento, emissao, plano.tipoPg, ndocto)))
         return r;
-    }
-    if (plano.vencimento < emissao) {
-        r.recusa = recusaDaVenda(u8("Data de vencimento inferior a data de emissão."), true);
-        return r;
-    }
-    if (plano.tipoPg == QLatin1String("CH") && !Bib::EhInteiro(ndocto.trimmed())) {
-        r.recusa = recusaDaVenda(QStringLiteral("Digite o número do cheque (somente números)"), false);
-        return r;
-    }
     Currency soma;
     switch (plano.pagina) {
     case PlanoPagamento::Reais:
@@ -349,7 +347,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
         soma = IncluiParcelasVenda(fpg, ndocto.trimmed(), complemento, plano.vencimento, plano.valorParcela, total, n,
                                    st, plano.dataCartao, emissao);
         if (n == 1) {
-            r.recusa = recebimentoDaVenda(soma, total, r.troco);
+            r.recusa = RecusaTroco(soma, total, r.troco);
             return r;
         }
         // Several instalments are reviewed on the rows just laid out.
@@ -358,7 +356,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
     case PlanoPagamento::Condicao:
         if ((r.recusa = RecusaLinhasPagamento(total, r.troco, consumidor, emissao, soma)))
             return r;
-        r.recusa = recebimentoDaVenda(soma, total, r.troco);
+        r.recusa = RecusaTroco(soma, total, r.troco);
         return r;
     }
     return r;
@@ -367,7 +365,7 @@ PagamentoConfirmado ConfirmaPagamento(const PlanoPagamento& plano, const QString
 std::optional<RecusaFormaVenda> RecusaFormaDaVenda(const QString& fpg, const QString& cliforn, int parcelas,
                                                    bool administrador)
 {
-    const bool consumidor = cliforn == QLatin1String("000001");
+    const bool consumidor = cliforn == core::CodigoConsumidor;
     if (consumidor && DM->connection().scalar(QStringLiteral("select ctarec from fpg where codigo=?"), {fpg}).toBool())
         return RecusaFormaVenda{QStringLiteral("Não é possível vender a prazo para CONSUMIDOR"), false};
     const int parcMax = DM->Empr.active() ? DM->Empr[QStringLiteral("PARCMAX")].asString().toInt() : 0;

@@ -12,6 +12,12 @@
 // checks of the rows before the sale goes on.
 namespace nvx::sales {
 
+// The NDOCTO of the single payment with discount: a row the sum of the instalments
+// leaves aside.
+inline const QString ParcelaUnicaVenda = QStringLiteral("PARCELA ÚNICA");
+// Typed amounts that differ by this much or less count as equal.
+inline const Currency ToleranciaVenda = Currency::fromDouble(0.001);
+
 // What the payment rule reads of a payment form (FPG); all empty for an unknown code.
 struct FormaPagamentoVenda {
     QString tipoPg, parc;
@@ -63,13 +69,20 @@ Currency IncluiParcelasVenda(const QString& fpg, const QString& ndocto, const QS
                              const QDate& vencimento, Currency valorParcela, Currency valor, int parcelas,
                              Currency st, const QDate& dataCartao, const QDate& emissao);
 
-// A refusal of the payment: the message, whether it is shown as an error, and the
-// payment row it is about (0-based), -1 for none.
+// A refusal of the payment: the message, whether it is shown as an error, the
+// payment row it is about (0-based), -1 for none, and the field of the dialog.
 struct RecusaPagamento {
+    enum Campo { Nenhum, Vendedor, Vencimento, Documento };
     QString texto;
     bool atencao = false;
     int linha = -1;
+    Campo campo = Nenhum;
 };
+
+// The checks of OK on every page: a salesperson `vendedor` chosen, the first due date
+// `vencimento` not before the issue, the number of a cheque (`tipoPg` "CH") in digits.
+std::optional<RecusaPagamento> RecusaDadosPagamento(const QString& vendedor, const QDate& vencimento,
+                                                    const QDate& emissao, const QString& tipoPg, const QString& ndocto);
 
 // The one-form page's instalment `valorParcela` against the value to pay.
 std::optional<RecusaPagamento> RecusaParcelaUmaForma(Currency valorParcela, Currency st, int parcelas, Currency total);
